@@ -1,0 +1,37 @@
+#pragma once
+// Kernel handles and the thread's last error.
+
+#include "platform/win/wintypes.h"
+
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+
+enum : DWORD {
+  ERROR_SUCCESS = 0,
+  ERROR_FILE_NOT_FOUND = 2,
+  ERROR_PATH_NOT_FOUND = 3,
+  ERROR_ACCESS_DENIED = 5,
+  ERROR_INVALID_HANDLE = 6,
+  ERROR_NOT_ENOUGH_MEMORY = 8,
+  ERROR_NO_MORE_FILES = 18,
+  ERROR_WRITE_FAULT = 29,
+  ERROR_READ_FAULT = 30,
+  ERROR_FILE_EXISTS = 80,
+  ERROR_INVALID_PARAMETER = 87,
+  ERROR_INSUFFICIENT_BUFFER = 122,
+  ERROR_INVALID_NAME = 123,
+  ERROR_ALREADY_EXISTS = 183,
+  ERROR_NOT_ENOUGH_QUOTA = 1816,
+  ERROR_NO_UNICODE_TRANSLATION = 1113,
+  ERROR_INVALID_WINDOW_HANDLE = 1400,
+  ERROR_CANNOT_FIND_WND_CLASS = 1407,
+  ERROR_CLASS_ALREADY_EXISTS = 1410,
+  ERROR_CLIPBOARD_NOT_OPEN = 1418,
+  ERROR_MESSAGE_SYNC_ONLY = 1159,
+  ERROR_TIMEOUT = 1460,
+};
+
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
+// Closes a kernel handle: a file mapping, a file, a thread or a file search.
+BOOL CloseHandle(HANDLE handle);

@@ -1,0 +1,313 @@
+#pragma once
+// Windows, window classes, window procedures and messages. A window belongs to the thread that created
+// it; its messages are dispatched by that thread's message pump. Every window has a machine-wide
+// handle and can be found (FindWindowA) and reached (PostMessageA, SendMessageA, WM_COPYDATA) from other
+// processes of the same user through the window-message link (docs/window-link.md).
+
+#include "platform/win/win_kernel.h"
+
+typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+
+enum : UINT {
+  WM_NULL = 0x0000,
+  WM_CREATE = 0x0001,
+  WM_DESTROY = 0x0002,
+  WM_MOVE = 0x0003,
+  WM_SIZE = 0x0005,
+  WM_ACTIVATE = 0x0006,
+  WM_SETFOCUS = 0x0007,
+  WM_KILLFOCUS = 0x0008,
+  WM_PAINT = 0x000F,
+  WM_CLOSE = 0x0010,
+  WM_QUIT = 0x0012,
+  WM_SHOWWINDOW = 0x0018,
+  WM_COPYDATA = 0x004A,
+  WM_NCCREATE = 0x0081,
+  WM_NCDESTROY = 0x0082,
+  WM_NCHITTEST = 0x0084,
+  WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101,
+  WM_CHAR = 0x0102,
+  WM_SYSKEYDOWN = 0x0104,
+  WM_SYSKEYUP = 0x0105,
+  WM_SYSCHAR = 0x0106,
+  WM_INITDIALOG = 0x0110,
+  WM_COMMAND = 0x0111,
+  WM_SYSCOMMAND = 0x0112,
+  WM_TIMER = 0x0113,
+  WM_MOUSEMOVE = 0x0200,
+  WM_LBUTTONDOWN = 0x0201,
+  WM_LBUTTONUP = 0x0202,
+  WM_LBUTTONDBLCLK = 0x0203,
+  WM_RBUTTONDOWN = 0x0204,
+  WM_RBUTTONUP = 0x0205,
+  WM_IME_CHAR = 0x0286,
+  WM_USER = 0x0400,
+  WM_APP = 0x8000,
+};
+
+// Window styles.
+enum : DWORD {
+  WS_OVERLAPPED = 0x00000000,
+  WS_POPUP = 0x80000000,
+  WS_CHILD = 0x40000000,
+  WS_MINIMIZE = 0x20000000,
+  WS_VISIBLE = 0x10000000,
+  WS_DISABLED = 0x08000000,
+  WS_CLIPSIBLINGS = 0x04000000,
+  WS_CLIPCHILDREN = 0x02000000,
+  WS_MAXIMIZE = 0x01000000,
+  WS_CAPTION = 0x00C00000,
+  WS_BORDER = 0x00800000,
+  WS_DLGFRAME = 0x00400000,
+  WS_SYSMENU = 0x00080000,
+  WS_THICKFRAME = 0x00040000,
+  WS_MINIMIZEBOX = 0x00020000,
+  WS_MAXIMIZEBOX = 0x00010000,
+  WS_OVERLAPPEDWINDOW = 0x00CF0000,
+  WS_POPUPWINDOW = 0x80880000,
+  WS_EX_TOPMOST = 0x00000008,
+  WS_EX_TRANSPARENT = 0x00000020,
+  WS_EX_TOOLWINDOW = 0x00000080,
+  WS_EX_APPWINDOW = 0x00040000,
+  WS_EX_LAYERED = 0x00080000,
+};
+
+// Class styles.
+enum : UINT {
+  CS_VREDRAW = 0x0001,
+  CS_HREDRAW = 0x0002,
+  CS_DBLCLKS = 0x0008,
+  CS_OWNDC = 0x0020,
+};
+
+#define CW_USEDEFAULT (static_cast<int>(0x80000000))
+
+// Window longs.
+enum : int {
+  GWL_WNDPROC = -4,
+  GWL_HINSTANCE = -6,
+  GWL_STYLE = -16,
+  GWL_EXSTYLE = -20,
+  GWL_USERDATA = -21,
+};
+
+// ShowWindow.
+enum : int {
+  SW_HIDE = 0,
+  SW_SHOWNORMAL = 1,
+  SW_NORMAL = 1,
+  SW_SHOWMINIMIZED = 2,
+  SW_SHOWMAXIMIZED = 3,
+  SW_SHOWNOACTIVATE = 4,
+  SW_SHOW = 5,
+  SW_MINIMIZE = 6,
+  SW_SHOWNA = 8,
+  SW_RESTORE = 9,
+};
+
+// SetWindowPos.
+enum : UINT {
+  SWP_NOSIZE = 0x0001,
+  SWP_NOMOVE = 0x0002,
+  SWP_NOZORDER = 0x0004,
+  SWP_NOREDRAW = 0x0008,
+  SWP_NOACTIVATE = 0x0010,
+  SWP_FRAMECHANGED = 0x0020,
+  SWP_SHOWWINDOW = 0x0040,
+  SWP_HIDEWINDOW = 0x0080,
+  SWP_NOOWNERZORDER = 0x0200,
+};
+#define HWND_TOP (static_cast<HWND>(nullptr))
+#define HWND_BOTTOM (reinterpret_cast<HWND>(static_cast<intptr_t>(1)))
+#define HWND_TOPMOST (reinterpret_cast<HWND>(static_cast<intptr_t>(-1)))
+#define HWND_NOTOPMOST (reinterpret_cast<HWND>(static_cast<intptr_t>(-2)))
+
+// PeekMessageA.
+enum : UINT {
+  PM_NOREMOVE = 0x0000,
+  PM_REMOVE = 0x0001,
+};
+
+// WM_SIZE.
+enum : WPARAM {
+  SIZE_RESTORED = 0,
+};
+
+// GetSystemMetrics.
+enum : int {
+  SM_CXSCREEN = 0,
+  SM_CYSCREEN = 1,
+  SM_CYCAPTION = 4,
+  SM_CXFIXEDFRAME = 7,
+  SM_CYFIXEDFRAME = 8,
+};
+
+// SystemParametersInfoA.
+enum : UINT {
+  SPI_GETWORKAREA = 0x0030,
+};
+
+// Virtual-key codes (the engine's HGEK_ codes are the same numbers).
+enum : int {
+  VK_LBUTTON = 0x01,
+  VK_RBUTTON = 0x02,
+  VK_MBUTTON = 0x04,
+  VK_BACK = 0x08,
+  VK_TAB = 0x09,
+  VK_RETURN = 0x0D,
+  VK_SHIFT = 0x10,
+  VK_CONTROL = 0x11,
+  VK_MENU = 0x12,
+  VK_ESCAPE = 0x1B,
+  VK_SPACE = 0x20,
+  VK_PRIOR = 0x21,
+  VK_NEXT = 0x22,
+  VK_END = 0x23,
+  VK_HOME = 0x24,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28,
+  VK_INSERT = 0x2D,
+  VK_DELETE = 0x2E,
+  VK_F1 = 0x70,
+  VK_F4 = 0x73,
+  VK_F10 = 0x79,
+  VK_F12 = 0x7B,
+};
+
+// Stock resources for window classes.
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+
+struct WNDCLASSA {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCSTR lpszMenuName;
+  LPCSTR lpszClassName;
+};
+
+struct WNDCLASSEXA {
+  UINT cbSize;
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCSTR lpszMenuName;
+  LPCSTR lpszClassName;
+  HICON hIconSm;
+};
+
+// lParam of WM_CREATE and WM_NCCREATE.
+struct CREATESTRUCTA {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  LPCSTR lpszName;
+  LPCSTR lpszClass;
+  DWORD dwExStyle;
+};
+typedef CREATESTRUCTA* LPCREATESTRUCTA;
+
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+typedef MSG* LPMSG;
+
+// lParam of WM_COPYDATA; wParam is the sending window. The data is valid during the call only.
+struct COPYDATASTRUCT {
+  ULONG_PTR dwData;
+  DWORD cbData;
+  PVOID lpData;
+};
+typedef COPYDATASTRUCT* PCOPYDATASTRUCT;
+
+// Largest WM_COPYDATA payload that crosses between processes.
+constexpr DWORD WIN_MAX_COPYDATA_BYTES = 65536;
+
+// Window classes belong to the process; names compare without regard to case.
+ATOM RegisterClassA(const WNDCLASSA* windowClass);
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+// The program's own module for a null name; null (ERROR_FILE_NOT_FOUND) for any other.
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+
+// Sends WM_NCCREATE and WM_CREATE (lParam: the CREATESTRUCTA with createParam), then WM_SIZE. A window
+// procedure that answers WM_CREATE with -1 (or WM_NCCREATE with 0) makes the call fail.
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID createParam);
+// Only the owning thread may destroy a window. Sends WM_DESTROY and WM_NCDESTROY.
+BOOL DestroyWindow(HWND hwnd);
+// WM_CLOSE destroys the window; WM_NCCREATE answers TRUE; everything else answers 0.
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// True for a live window of this process, or a registered window of another process whose owner lives.
+BOOL IsWindow(HWND hwnd);
+// Class names compare without regard to case, window names as exact bytes; null matches any. Hidden
+// windows count; windows of processes that have died are skipped.
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+HWND GetDesktopWindow();
+// GWL_WNDPROC (subclassing), GWL_USERDATA (a pointer-sized value), GWL_STYLE, GWL_EXSTYLE,
+// GWL_HINSTANCE, of windows of this process.
+LONG_PTR GetWindowLongA(HWND hwnd, int index);
+LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value);
+
+BOOL ShowWindow(HWND hwnd, int command);
+BOOL UpdateWindow(HWND hwnd);
+BOOL GetWindowRect(HWND hwnd, LPRECT rect);
+BOOL GetClientRect(HWND hwnd, LPRECT rect);
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+// The engine window while its SDL window has the keyboard focus (always, when it has no SDL window),
+// for the thread that owns it; otherwise null.
+HWND GetActiveWindow();
+
+// Messages. A null window posts to the calling thread. WM_COPYDATA can only be sent.
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// To a window of the calling thread: its procedure is called directly. To another thread or process:
+// the message is queued to the owning thread, and the caller waits for the result while it keeps
+// dispatching messages sent to its own windows. 0 when the window is gone.
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Dispatch sent messages, then return the next posted message (or WM_TIMER, or WM_QUIT).
+// GetMessageA waits and returns 0 for WM_QUIT; PeekMessageA returns at once.
+BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+// For WM_KEYDOWN of the keys whose characters SDL's text input does not deliver, posts the WM_CHAR:
+// Backspace 8, Tab 9, Enter 13, Escape 27, and Ctrl with a letter 1-26. TRUE when it posted one.
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessageA(const MSG* msg);
+void PostQuitMessage(int exitCode);
+
+// WM_TIMER to the window (or, with a null window, to the calling thread) every elapse milliseconds.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+// Screen. Headless (SDL_VIDEODRIVER offscreen or dummy, or no display) the screen is
+// $WINPORT_SCREEN ("WxH", default 1366x768) and the work area $WINPORT_WORKAREA ("WxH", default the
+// screen less a 40-pixel task bar at the bottom); with a display, SDL's.
+int GetSystemMetrics(int index);
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT winIni);
