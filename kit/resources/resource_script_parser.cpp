@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "platform/engine/reefcore.h"
 
@@ -175,14 +176,14 @@ uint32_t ScriptColor(const std::string& text) {
   return value;
 }
 
-HGE* ResourceScriptParser::hge_ = nullptr;
+std::atomic<HGE*> ResourceScriptParser::engine_{nullptr};
 
 ResourceScriptParser::ResourceScriptParser(std::string scriptName, std::string_view text)
     : scriptName_(std::move(scriptName)), text_(text.substr(0, text.find('\0'))) {
-  hge_ = hgeCreate(HGE_VERSION);
+  engine_.store(hgeCreate(HGE_VERSION), std::memory_order_relaxed);
 }
 
-ResourceScriptParser::~ResourceScriptParser() { hge_->Release(); }
+ResourceScriptParser::~ResourceScriptParser() { Engine()->Release(); }
 
 void ResourceScriptParser::SkipBlanksAndComments() {
   for (;;) {
@@ -266,7 +267,7 @@ void ResourceScriptParser::PutBack() { pos_ = tokenStart_; }
 
 void ResourceScriptParser::ScriptError(const char* before, const char* after) {
   const char* token = tokenText_.empty() ? "<EOF>" : tokenText_.c_str();
-  hge_->System_Log("%s, line %d: %s'%s'%s", scriptName_.c_str(), line_, before, token, after);
+  Engine()->System_Log("%s, line %d: %s'%s'%s", scriptName_.c_str(), line_, before, token, after);
 }
 
 bool ResourceScriptParser::SkipToNextParameter() {

@@ -2,6 +2,7 @@
 // The tokenizer of resource scripts and the readers of parameter values. A parser reads one script's
 // text, which it does not own; errors go to the engine log as one line each.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -108,7 +109,6 @@ class ResourceScriptParser {
   ScriptToken TokenType() const { return tokenType_; }
   const std::string& TokenText() const { return tokenText_; }
   int Line() const { return line_; }
-  const std::string& ScriptName() const { return scriptName_; }
 
   // One line in the engine log: script name, line, before, the current token quoted, after.
   void ScriptError(const char* before, const char* after);
@@ -132,7 +132,7 @@ class ResourceScriptParser {
   int ReadAnimationMode(int current);
 
  private:
-  bool AtEnd(size_t pos) const { return pos >= text_.size() || text_[pos] == '\0'; }
+  bool AtEnd(size_t pos) const { return pos >= text_.size(); }
   void SkipBlanksAndComments();
   void SetToken(ScriptToken type, size_t start, size_t end);
   size_t ScanNumber(size_t pos) const;
@@ -141,7 +141,9 @@ class ResourceScriptParser {
   void SkipParameterValue();
   const std::string& ReadValueText();
 
-  static HGE* hge_;
+  static HGE* Engine() { return engine_.load(std::memory_order_relaxed); }
+
+  static std::atomic<HGE*> engine_;
 
   std::string scriptName_;
   std::string_view text_;

@@ -1,0 +1,92 @@
+#include "kit/resources/resource_manager.h"
+
+#include <utility>
+
+#include "kit/resources/resource_script.h"
+
+std::atomic<HGE*> ResourceManager::engine_{nullptr};
+
+ResourceManager::ResourceManager(const char* script) {
+  engine_.store(hgeCreate(HGE_VERSION), std::memory_order_relaxed);
+  LoadScript(script);
+}
+
+ResourceManager::~ResourceManager() {
+  DropAll();
+  Engine()->Release();
+}
+
+void ResourceManager::ChangeScript(const char* script) {
+  DropAll();
+  LoadScript(script);
+}
+
+void ResourceManager::DropAll() {
+  for (DescList& list : lists_) {
+    while (!list.empty()) {
+      list.front()->Free();
+      list.pop_front();
+    }
+  }
+}
+
+// The Script descriptors only guard against including a script twice within one parse; dropping them
+// afterwards lets the same script be parsed again later.
+void ResourceManager::LoadScript(const char* script) {
+  if (!script) return;
+  ParseResourceScript(*this, script, nullptr);
+  lists_[kResScript].clear();
+}
+
+ResourceDesc* ResourceManager::FindResource(ResourceKind kind, const std::string& name) const {
+  for (const std::unique_ptr<ResourceDesc>& desc : lists_[kind]) {
+    if (desc->name == name) return desc.get();
+  }
+  return nullptr;
+}
+
+void ResourceManager::AddResource(ResourceKind kind, std::unique_ptr<ResourceDesc> desc) {
+  lists_[kind].push_front(std::move(desc));
+}
+
+EngineSprite* ResourceManager::GetSprite(const char* name) {
+  ResourceDesc* desc = name ? FindResource(kResSprite, name) : nullptr;
+  return desc ? reinterpret_cast<EngineSprite*>(desc->Get(*this)) : nullptr;
+}
+
+EngineAnimation* ResourceManager::GetAnimation(const char* name) {
+  ResourceDesc* desc = name ? FindResource(kResAnimation, name) : nullptr;
+  return desc ? reinterpret_cast<EngineAnimation*>(desc->Get(*this)) : nullptr;
+}
+
+// A declared resource's handle; else the file of that name, which, when it loads, is kept under its
+// own name as if the script had declared it.
+template <class Desc, class Loader>
+uintptr_t ResourceManager::GetOrLoad(ResourceKind kind, const char* name, int resgroup, Loader load) {
+  if (!name) return 0;
+  if (ResourceDesc* desc = FindResource(kind, name)) return desc->Get(*this);
+  uintptr_t handle = load(name);
+  if (!handle) return 0;
+  auto desc = std::make_unique<Desc>();
+  desc->name = name;
+  desc->filename = name;
+  desc->resgroup = resgroup;
+  desc->handle = handle;
+  AddResource(kind, std::move(desc));
+  return handle;
+}
+
+HTEXTURE ResourceManager::GetTexture(const char* name, int resgroup) {
+  return GetOrLoad<TextureDesc>(kResTexture, name, resgroup,
+                                [](const char* file) { return Engine()->Texture_Load(file, 0, false); });
+}
+
+HEFFECT ResourceManager::GetEffect(const char* name, int resgroup) {
+  return GetOrLoad<SoundDesc>(kResSound, name, resgroup,
+                              [](const char* file) { return Engine()->Effect_Load(file, 0); });
+}
+
+HSTREAM ResourceManager::GetStream(const char* name, int resgroup) {
+  return GetOrLoad<StreamDesc>(kResStream, name, resgroup,
+                               [](const char* file) { return Engine()->Stream_Load(file, 0); });
+}
