@@ -1,0 +1,26 @@
+#pragma once
+// The engine's log file (HGE_LOGFILE): one line per entry, appended, safe to write from several threads.
+
+#include <cstdarg>
+#include <mutex>
+#include <string>
+
+class EngineLog {
+ public:
+  // Names the log file (relative to the current folder) and empties it; an empty name turns logging off.
+  void SetFile(const char* name);
+  // The name as it was set; valid until the next SetFile.
+  const char* FileName();
+
+  void Write(const std::string& line);
+  void Writef(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void WriteV(const char* format, va_list args);
+
+ private:
+  std::mutex mutex_;
+  std::string name_;
+  std::string path_;
+};
+
+// printf-style formatting into a string.
+std::string FormatV(const char* format, va_list args);

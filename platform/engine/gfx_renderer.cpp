@@ -1,0 +1,304 @@
+#include "platform/engine/gfx_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace {
+
+void ColorComponents(uint32_t argb, GLfloat out[4]) {
+  out[0] = static_cast<GLfloat>((argb >> 16) & 0xFF) / 255.0f;
+  out[1] = static_cast<GLfloat>((argb >> 8) & 0xFF) / 255.0f;
+  out[2] = static_cast<GLfloat>(argb & 0xFF) / 255.0f;
+  out[3] = static_cast<GLfloat>((argb >> 24) & 0xFF) / 255.0f;
+}
+
+// Vertex colour multiplies the texel, or is added to it (alpha always multiplies).
+void SetColorCombine(bool add) {
+  if (!add) {
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    return;
+  }
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_ADD);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PRIMARY_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_PRIMARY_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+}
+
+}  // namespace
+
+void GfxRenderer::Attach(const GlApi* gl, int screenWidth, int screenHeight) {
+  gl_ = gl;
+  screenWidth_ = screenWidth;
+  screenHeight_ = screenHeight;
+  inScene_ = false;
+  appliedBlend_ = -1;
+
+  const uint32_t whitePixel = 0xFFFFFFFFu;
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &whitePixel);
+
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_ALPHA_TEST);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glDepthFunc(GL_LEQUAL);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void GfxRenderer::Detach() {
+  if (gl_ && white_) glDeleteTextures(1, &white_);
+  white_ = 0;
+  gl_ = nullptr;
+  inScene_ = false;
+  vertices_.clear();
+}
+
+bool GfxRenderer::CanDraw(const char* operation) {
+  if (inScene_ && gl_) return true;
+  if (!warnedOutsideScene_) {
+    log_.Writef("%s: outside a scene, ignored", operation);
+    warnedOutsideScene_ = true;
+  }
+  return false;
+}
+
+bool GfxRenderer::BeginScene(HTARGET target) {
+  if (!gl_) {
+    log_.Write("Gfx_BeginScene: the engine is not initiated");
+    return false;
+  }
+  if (inScene_) {
+    log_.Write("Gfx_BeginScene: a scene is already begun");
+    return false;
+  }
+  textures_.DeleteReleasedGl();
+  if (target) {
+    TextureStore::TargetInfo info{};
+    if (!textures_.PrepareTarget(target, &info)) {
+      log_.Write("Gfx_BeginScene: unknown render target");
+      return false;
+    }
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, info.framebuffer);
+    width_ = info.width;
+    height_ = info.height;
+    zbuffer_ = info.zbuffer;
+    onTarget_ = true;
+  } else {
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    width_ = screenWidth_;
+    height_ = screenHeight_;
+    zbuffer_ = false;
+    onTarget_ = false;
+  }
+  glViewport(0, 0, width_, height_);
+  if (zbuffer_) {
+    glEnable(GL_DEPTH_TEST);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  appliedBlend_ = -1;
+  clipping_ = false;
+  std::fill(std::begin(transform_), std::end(transform_), 0.0f);
+  ApplyProjection();
+  ApplyClipping();
+  ApplyTransform();
+  inScene_ = true;
+  return true;
+}
+
+bool GfxRenderer::EndScene() {
+  if (!inScene_ || !gl_) return false;
+  Flush();
+  inScene_ = false;
+  if (onTarget_) {
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  return true;
+}
+
+void GfxRenderer::ApplyProjection() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  // A target's row 0 is its texture's row 0, which a texture coordinate of 0 reads; the screen's row 0
+  // is its top row.
+  if (onTarget_) {
+    glOrtho(0, width_, 0, height_, 0, -1);
+  } else {
+    glOrtho(0, width_, height_, 0, 0, -1);
+  }
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void GfxRenderer::Clear(uint32_t color) {
+  if (!CanDraw("Gfx_Clear")) return;
+  Flush();
+  GLfloat c[4];
+  ColorComponents(color, c);
+  glClearColor(c[0], c[1], c[2], c[3]);
+  GLbitfield mask = GL_COLOR_BUFFER_BIT;
+  if (zbuffer_) {
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    mask |= GL_DEPTH_BUFFER_BIT;
+    appliedBlend_ = -1;
+  }
+  glClear(mask);
+}
+
+void GfxRenderer::RenderQuad(const hgeQuad& quad) {
+  if (!CanDraw("Gfx_RenderQuad")) return;
+  Queue(Primitive::kQuads, quad.tex, quad.blend, quad.v, 4);
+  ++stats_.quads;
+}
+
+void GfxRenderer::RenderLine(float x1, float y1, float x2, float y2, uint32_t color, float z) {
+  if (!CanDraw("Gfx_RenderLine")) return;
+  // Through the centres of the pixels that integer coordinates name.
+  const hgeVertex line[2] = {{x1 + 0.5f, y1 + 0.5f, z, color, 0, 0}, {x2 + 0.5f, y2 + 0.5f, z, color, 0, 0}};
+  Queue(Primitive::kLines, 0, BLEND_DEFAULT, line, 2);
+  ++stats_.lines;
+}
+
+void GfxRenderer::Queue(Primitive primitive, HTEXTURE tex, int blend, const hgeVertex* vertices, int count) {
+  blend &= BLEND_COLORADD | BLEND_ALPHABLEND | BLEND_ZWRITE;
+  if (!vertices_.empty() && (primitive != primitive_ || tex != batchTexture_ || blend != batchBlend_)) Flush();
+  primitive_ = primitive;
+  batchTexture_ = tex;
+  batchBlend_ = blend;
+  vertices_.insert(vertices_.end(), vertices, vertices + count);
+  if (!batching_) Flush();
+}
+
+void GfxRenderer::Flush() {
+  if (vertices_.empty()) return;
+  GLuint texture = white_;
+  if (batchTexture_) {
+    texture = textures_.PrepareTexture(batchTexture_);
+    if (!texture) {
+      if (batchTexture_ != lastBadTexture_) {
+        log_.Writef("Gfx_RenderQuad: unknown texture %lu, not drawn", static_cast<unsigned long>(batchTexture_));
+        lastBadTexture_ = batchTexture_;
+      }
+      vertices_.clear();
+      return;
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, texture);
+  ApplyBlend(batchBlend_);
+
+  const hgeVertex* base = vertices_.data();
+  glVertexPointer(3, GL_FLOAT, sizeof(hgeVertex), &base->x);
+  glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(hgeVertex), &base->col);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(hgeVertex), &base->tx);
+  const size_t count = vertices_.size();
+  if (primitive_ == Primitive::kQuads) {
+    const size_t quads = count / 4;
+    while (indices_.size() < quads * 6) {
+      const uint32_t first = static_cast<uint32_t>(indices_.size() / 6 * 4);
+      for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) indices_.push_back(first + i);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, indices_.data());
+  } else {
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(count));
+  }
+  ++stats_.drawCalls;
+  vertices_.clear();
+}
+
+void GfxRenderer::ApplyBlend(int blend) {
+  const int changed = appliedBlend_ < 0 ? ~0 : (blend ^ appliedBlend_);
+  if (changed & BLEND_COLORADD) SetColorCombine(blend & BLEND_COLORADD);
+  if (changed & BLEND_ALPHABLEND) {
+    glBlendFunc(GL_SRC_ALPHA, (blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+  }
+  if (changed & BLEND_ZWRITE) glDepthMask((blend & BLEND_ZWRITE) ? GL_TRUE : GL_FALSE);
+  appliedBlend_ = blend;
+}
+
+void GfxRenderer::SetClipping(int x, int y, int w, int h) {
+  if (!CanDraw("Gfx_SetClipping")) return;
+  Flush();
+  if (w == 0 && h == 0 && x == 0 && y == 0) {
+    clipping_ = false;
+  } else {
+    // Kept inside the surface; a rectangle that lies outside it leaves nothing to draw on.
+    const long left = std::max<long>(0, x);
+    const long top = std::max<long>(0, y);
+    const long right = std::min<long>(width_, static_cast<long>(x) + std::max(0, w));
+    const long bottom = std::min<long>(height_, static_cast<long>(y) + std::max(0, h));
+    clipX_ = static_cast<int>(left);
+    clipY_ = static_cast<int>(top);
+    clipW_ = static_cast<int>(std::max<long>(0, right - left));
+    clipH_ = static_cast<int>(std::max<long>(0, bottom - top));
+    clipping_ = true;
+  }
+  ApplyClipping();
+}
+
+void GfxRenderer::ApplyClipping() {
+  if (!clipping_) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  const int y = onTarget_ ? clipY_ : height_ - (clipY_ + clipH_);
+  glScissor(clipX_, y, clipW_, clipH_);
+}
+
+void GfxRenderer::SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) {
+  if (!CanDraw("Gfx_SetTransform")) return;
+  Flush();
+  const float values[7] = {x, y, dx, dy, rot, hscale, vscale};
+  std::copy(std::begin(values), std::end(values), std::begin(transform_));
+  ApplyTransform();
+}
+
+void GfxRenderer::ApplyTransform() {
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const float x = transform_[0], y = transform_[1], dx = transform_[2], dy = transform_[3];
+  const float rot = transform_[4], hscale = transform_[5], vscale = transform_[6];
+  if (hscale == 0.0f && vscale == 0.0f) return;
+  glTranslatef(x + dx, y + dy, 0);
+  if (rot != 0.0f) glRotatef(rot * 180.0f / static_cast<float>(M_PI), 0, 0, 1);
+  glScalef(hscale, vscale, 1);
+  glTranslatef(-x, -y, 0);
+}
+
+EngineFrameStats GfxRenderer::TakeStats() {
+  const EngineFrameStats stats = stats_;
+  stats_ = EngineFrameStats();
+  return stats;
+}
+
+void GfxRenderer::ReadScreen(std::vector<uint32_t>* pixels) {
+  const size_t w = static_cast<size_t>(screenWidth_);
+  const size_t h = static_cast<size_t>(screenHeight_);
+  std::vector<uint32_t> bottomUp(w * h);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, screenWidth_, screenHeight_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
+  pixels->resize(w * h);
+  for (size_t row = 0; row < h; ++row) {
+    const uint32_t* src = bottomUp.data() + (h - 1 - row) * w;
+    uint32_t* dst = pixels->data() + row * w;
+    // The screen shows no alpha.
+    for (size_t x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
+  }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Scenes, quads and lines over OpenGL (fixed-function pipeline of a compatibility context). Quads are
+// collected while texture, blend mode, clipping and transform stay the same and go out in one draw call.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/engine_log.h"
+#include "platform/engine/gl_api.h"
+#include "platform/engine/reefcore.h"
+#include "platform/engine/reefcore_capture.h"
+#include "platform/engine/texture_store.h"
+
+class GfxRenderer {
+ public:
+  GfxRenderer(TextureStore& textures, EngineLog& log) : textures_(textures), log_(log) {}
+  GfxRenderer(const GfxRenderer&) = delete;
+  GfxRenderer& operator=(const GfxRenderer&) = delete;
+
+  // On the render thread with its context current.
+  void Attach(const GlApi* gl, int screenWidth, int screenHeight);
+  void Detach();
+
+  bool BeginScene(HTARGET target);
+  // True when the scene was drawn on the screen: the caller then presents it.
+  bool EndScene();
+  void Clear(uint32_t color);
+  void RenderQuad(const hgeQuad& quad);
+  void RenderLine(float x1, float y1, float x2, float y2, uint32_t color, float z);
+  void SetClipping(int x, int y, int w, int h);
+  void SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale);
+
+  void SetBatching(bool on) { batching_ = on; }
+  // What was drawn since the last call.
+  EngineFrameStats TakeStats();
+  // The screen's back buffer as ARGB, top row first.
+  void ReadScreen(std::vector<uint32_t>* pixels);
+
+ private:
+  enum class Primitive { kQuads, kLines };
+
+  // Drawing is possible only inside a scene and on the render thread; anything else is ignored.
+  bool CanDraw(const char* operation);
+  void Queue(Primitive primitive, HTEXTURE tex, int blend, const hgeVertex* vertices, int count);
+  void Flush();
+  void ApplyBlend(int blend);
+  void ApplyProjection();
+  void ApplyClipping();
+  void ApplyTransform();
+
+  TextureStore& textures_;
+  EngineLog& log_;
+  const GlApi* gl_ = nullptr;
+  bool inScene_ = false;
+  bool batching_ = true;
+  int screenWidth_ = 0;
+  int screenHeight_ = 0;
+  GLuint white_ = 0;
+
+  // The scene's surface.
+  int width_ = 0;
+  int height_ = 0;
+  bool onTarget_ = false;
+  bool zbuffer_ = false;
+
+  // The batch being collected.
+  std::vector<hgeVertex> vertices_;
+  std::vector<uint32_t> indices_;
+  Primitive primitive_ = Primitive::kQuads;
+  HTEXTURE batchTexture_ = 0;
+  int batchBlend_ = BLEND_DEFAULT;
+  int appliedBlend_ = -1;
+
+  int clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
+  bool clipping_ = false;
+  float transform_[7] = {};
+
+  EngineFrameStats stats_;
+  HTEXTURE lastBadTexture_ = 0;
+  bool warnedOutsideScene_ = false;
+};

@@ -1,0 +1,28 @@
+#include "platform/engine/gl_api.h"
+
+#include <SDL2/SDL_video.h>
+
+namespace {
+
+template <typename T>
+bool Fetch(T* slot, const char* name) {
+  *slot = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
+  return *slot != nullptr;
+}
+
+}  // namespace
+
+bool GlApi::Load() {
+  bool ok = true;
+  ok &= Fetch(&GenFramebuffers, "glGenFramebuffers");
+  ok &= Fetch(&DeleteFramebuffers, "glDeleteFramebuffers");
+  ok &= Fetch(&BindFramebuffer, "glBindFramebuffer");
+  ok &= Fetch(&FramebufferTexture2D, "glFramebufferTexture2D");
+  ok &= Fetch(&CheckFramebufferStatus, "glCheckFramebufferStatus");
+  ok &= Fetch(&GenRenderbuffers, "glGenRenderbuffers");
+  ok &= Fetch(&DeleteRenderbuffers, "glDeleteRenderbuffers");
+  ok &= Fetch(&BindRenderbuffer, "glBindRenderbuffer");
+  ok &= Fetch(&RenderbufferStorage, "glRenderbufferStorage");
+  ok &= Fetch(&FramebufferRenderbuffer, "glFramebufferRenderbuffer");
+  return ok;
+}

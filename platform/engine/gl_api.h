@@ -1,0 +1,23 @@
+#pragma once
+// OpenGL entry points beyond the 1.1 set that the engine uses (render targets), fetched from the context.
+
+// wintypes.h first: the GL header then keeps the empty APIENTRY that the engine interface declares.
+#include "platform/win/wintypes.h"
+
+#include <SDL2/SDL_opengl.h>
+
+struct GlApi {
+  PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+  PFNGLGENRENDERBUFFERSPROC GenRenderbuffers = nullptr;
+  PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+  PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
+  PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
+
+  // With the context current. False when an entry point is missing.
+  bool Load();
+};

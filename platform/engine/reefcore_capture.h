@@ -1,0 +1,37 @@
+#pragma once
+// Extra calls of the real engine, beside the engine interface: frame capture for screenshots and tests,
+// and the switches and counters that measurements use. They act on the engine instance that hgeCreate
+// made; without one they do nothing and report failure.
+//
+// REEFCORE_CAPTURE=<file.png> in the environment at System_Initiate captures screen frame
+// REEFCORE_CAPTURE_FRAME=<n> (1 when not given; 1 is the first frame presented) into that file.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/reefcore.h"
+
+// Writes the frame-th screen frame presented from now on (1 = the next one) to a PNG file.
+bool Engine_CaptureFrame(const char* pngPath, int frame);
+
+// While on, every presented screen frame is kept for Engine_GetLastFrame (off at start: reading a frame
+// back costs time).
+void Engine_KeepFrames(bool keep);
+
+// ARGB pixels of the last kept frame, top row first. False when none has been kept.
+bool Engine_GetLastFrame(std::vector<uint32_t>* pixels, int* width, int* height);
+
+// Quads and lines are batched (on, the default) or drawn with one draw call each (off).
+void Engine_SetBatching(bool on);
+
+struct EngineFrameStats {
+  int drawCalls = 0;
+  int quads = 0;
+  int lines = 0;
+};
+
+// What the last presented frame drew, render-target scenes included.
+EngineFrameStats Engine_GetFrameStats();
+
+// The effective volume (0-100) of a playing sound channel, or -1 when the channel does not play.
+int Engine_GetChannelVolume(HCHANNEL channel);

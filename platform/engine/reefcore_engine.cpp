@@ -1,0 +1,728 @@
+#include "platform/engine/reefcore_engine.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "platform/engine/codepage936.h"
+#include "platform/engine/key_map.h"
+#include "platform/engine/packet_scramble.h"
+#include "platform/engine/png_writer.h"
+#include "platform/win/path_map.h"
+
+namespace {
+
+std::mutex g_instanceMutex;
+ReefCore* g_instance = nullptr;
+std::atomic<EngineHost*> g_host{nullptr};
+
+bool EndsWithPacket(const char* name) {
+  static const char kSuffix[] = ".packet";
+  const size_t len = std::strlen(name);
+  const size_t suffixLen = sizeof(kSuffix) - 1;
+  return len >= suffixLen && strcasecmp(name + len - suffixLen, kSuffix) == 0;
+}
+
+// The whole file, or false.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bytes->clear();
+  uint8_t buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof(buffer), f)) > 0) bytes->insert(bytes->end(), buffer, buffer + got);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+// ---- instance ----
+
+HGE* ReefCore::Acquire() {
+  std::lock_guard<std::mutex> lock(g_instanceMutex);
+  if (!g_instance) g_instance = new ReefCore();
+  g_instance->refs_.fetch_add(1);
+  return g_instance;
+}
+
+ReefCore* ReefCore::Live() {
+  std::lock_guard<std::mutex> lock(g_instanceMutex);
+  return g_instance;
+}
+
+void ReefCore::Release() {
+  {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (refs_.fetch_sub(1) != 1) return;
+    g_instance = nullptr;
+  }
+  System_Shutdown();
+  delete this;
+}
+
+extern "C" HGE* hgeCreate(int version) {
+  if (version != HGE_VERSION) return nullptr;
+  return ReefCore::Acquire();
+}
+
+void Engine_SetHost(EngineHost* host) { g_host = host; }
+
+// ---- system ----
+
+void ReefCore::SetError(const std::string& message) {
+  {
+    std::lock_guard<std::mutex> lock(errorMutex_);
+    error_ = message;
+  }
+  log_.Write(message);
+}
+
+const char* ReefCore::System_GetErrorMessage() {
+  std::lock_guard<std::mutex> lock(errorMutex_);
+  return error_.c_str();
+}
+
+void ReefCore::System_Log(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  log_.WriteV(format, args);
+  va_end(args);
+}
+
+bool ReefCore::OnRenderThread() const { return initiated_ && std::this_thread::get_id() == renderThread_; }
+
+bool ReefCore::System_Initiate() {
+  if (initiated_) {
+    SetError("System_Initiate: already initiated");
+    return false;
+  }
+  log_.Write("reefcore engine starting");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    SetError(std::string("System_Initiate: cannot start SDL video: ") + SDL_GetError());
+    return false;
+  }
+  renderThread_ = std::this_thread::get_id();
+  if (!CreateWindowAndContext()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    return false;
+  }
+  initiated_ = true;
+  textures_.AttachGl(&gl_);
+  renderer_.Attach(&gl_, screenWidth_, screenHeight_);
+
+  if (useSound_ && !sound_.Open()) log_.Write("System_Initiate: sound is off");
+
+  cursorHidden_ = !hideMouse_;  // forces the first ApplyWindowChanges to set the cursor
+  ApplyWindowChanges();
+  SDL_StartTextInput();
+
+  host_ = g_host.load();
+  if (host_) {
+    std::string title;
+    {
+      std::lock_guard<std::mutex> lock(titleMutex_);
+      title = title_;
+    }
+    hwnd_ = host_->CreateEngineWindow(title.c_str(), &ReefCore::RequestCloseThunk, this);
+  }
+
+  if (const char* path = std::getenv("REEFCORE_CAPTURE")) {
+    const char* frame = std::getenv("REEFCORE_CAPTURE_FRAME");
+    CaptureFrame(path, frame ? std::max(1, std::atoi(frame)) : 1);
+  }
+
+  closeRequested_ = false;
+  focused_ = true;
+  lastTick_ = nextFrame_ = fpsWindowStart_ = Clock::now();
+  delta_ = 0;
+  fpsCount_ = fpsValue_ = 0;
+  log_.Writef("Screen %d x %d, %s, OpenGL %s (%s)", screenWidth_.load(), screenHeight_.load(),
+              windowed_ ? "windowed" : "full screen", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return true;
+}
+
+bool ReefCore::CreateWindowAndContext() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+  const int width = screenWidth_;
+  const int height = screenHeight_;
+  if (width <= 0 || height <= 0 || width > TextureStore::kMaxSide || height > TextureStore::kMaxSide) {
+    SetError("System_Initiate: bad screen size");
+    return false;
+  }
+  std::string title;
+  {
+    std::lock_guard<std::mutex> lock(titleMutex_);
+    title = Cp936ToUtf8(title_);
+    titleChanged_ = false;
+  }
+  const Uint32 flags = SDL_WINDOW_OPENGL | (windowed_ ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN));
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!window_) {
+    SetError(std::string("System_Initiate: cannot create the window: ") + SDL_GetError());
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    SetError(std::string("System_Initiate: no OpenGL context: ") + SDL_GetError());
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SetSwapInterval(0);
+  if (!gl_.Load()) {
+    SetError("System_Initiate: the OpenGL driver lacks framebuffer objects");
+    DestroyWindowAndContext();
+    return false;
+  }
+  return true;
+}
+
+void ReefCore::DestroyWindowAndContext() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+}
+
+void ReefCore::System_Shutdown() {
+  if (!initiated_) return;
+  if (!OnRenderThread()) {
+    log_.Write("System_Shutdown: called from another thread than System_Initiate");
+  }
+  sound_.Close();
+  if (host_) host_->DestroyEngineWindow(hwnd_);
+  host_ = nullptr;
+  hwnd_ = nullptr;
+  textures_.Clear();
+  renderer_.Detach();
+  SDL_StopTextInput();
+  if (cursorHidden_) SDL_ShowCursor(SDL_ENABLE);
+  DestroyWindowAndContext();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+  initiated_ = false;
+  {
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    capturePath_.clear();
+    captureCountdown_ = 0;
+  }
+  log_.Write("reefcore engine shut down");
+}
+
+void ReefCore::RequestCloseThunk(void* context) {
+  static_cast<ReefCore*>(context)->closeRequested_ = true;
+}
+
+bool ReefCore::AskExit() {
+  hgeCallback exitFunc = exitFunc_;
+  return !exitFunc || exitFunc();
+}
+
+bool ReefCore::System_Start() {
+  if (!initiated_) {
+    SetError("System_Start: System_Initiate has not succeeded");
+    return false;
+  }
+  if (!OnRenderThread()) {
+    SetError("System_Start: called from another thread than System_Initiate");
+    return false;
+  }
+  if (!frameFunc_.load()) {
+    SetError("System_Start: no frame function");
+    return false;
+  }
+  lastTick_ = nextFrame_ = Clock::now();
+  for (;;) {
+    WaitForFrameSlot();
+    if (host_) host_->PumpMessages();
+    input_.BeginFrame();
+    PollEvents();
+    ApplyWindowChanges();
+    if (closeRequested_.exchange(false) && AskExit()) break;
+    if (!focused_ && !dontSuspend_) {
+      SDL_WaitEventTimeout(nullptr, 50);
+      lastTick_ = Clock::now();
+      continue;
+    }
+    AdvanceTimer();
+    if (frameFunc_.load()()) break;
+    if (hgeCallback render = renderFunc_) render();
+  }
+  return true;
+}
+
+void ReefCore::WaitForFrameSlot() {
+  const int fps = fps_;
+  if (fps <= 0) return;
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+  const auto now = Clock::now();
+  nextFrame_ += period;
+  if (nextFrame_ < now - period) nextFrame_ = now;  // fell behind: start counting again
+  std::this_thread::sleep_until(nextFrame_);
+}
+
+void ReefCore::AdvanceTimer() {
+  const auto now = Clock::now();
+  delta_ = std::chrono::duration<float>(now - lastTick_).count();
+  lastTick_ = now;
+  ++fpsCount_;
+  if (now - fpsWindowStart_ >= std::chrono::seconds(1)) {
+    fpsValue_ = fpsCount_;
+    fpsCount_ = 0;
+    fpsWindowStart_ = now;
+  }
+}
+
+void ReefCore::PollEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void ReefCore::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const int vk = VirtualKeyFromScancode(event.key.keysym.scancode);
+      if (!vk) break;
+      const bool down = event.type == SDL_KEYDOWN;
+      const bool repeat = event.key.repeat != 0;
+      input_.OnKey(vk, event.key.keysym.scancode, down, repeat);
+      if (host_) host_->KeyMessage(hwnd_, down, vk, repeat);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      input_.OnText(event.text.text);
+      if (host_) host_->TextInput(hwnd_, event.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      input_.OnMouseMove(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      input_.OnMouseButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN,
+                           static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      break;
+    case SDL_MOUSEWHEEL: {
+      const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      input_.OnMouseWheel(steps);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void ReefCore::ApplyWindowChanges() {
+  if (!OnRenderThread()) return;
+  const bool hide = hideMouse_;
+  if (hide != cursorHidden_) {
+    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+    cursorHidden_ = hide;
+  }
+  if (titleChanged_.exchange(false)) {
+    std::string title;
+    {
+      std::lock_guard<std::mutex> lock(titleMutex_);
+      title = Cp936ToUtf8(title_);
+    }
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
+}
+
+// ---- states ----
+
+void ReefCore::System_SetState(hgeBoolState state, bool value) {
+  switch (state) {
+    case HGE_WINDOWED:
+      if (initiated_) {
+        log_.Write("System_SetState: HGE_WINDOWED is taken at System_Initiate");
+      } else {
+        windowed_ = value;
+      }
+      break;
+    case HGE_USESOUND: useSound_ = value; break;
+    case HGE_DONTSUSPEND: dontSuspend_ = value; break;
+    case HGE_HIDEMOUSE: hideMouse_ = value; break;
+    case HGE_SHOWSPLASH: showSplash_ = value; break;
+    case HGE_PACKETFILES: packetFiles_ = value; break;
+  }
+}
+
+void ReefCore::System_SetState(hgeFuncState state, hgeCallback value) {
+  switch (state) {
+    case HGE_FRAMEFUNC: frameFunc_ = value; break;
+    case HGE_RENDERFUNC: renderFunc_ = value; break;
+    case HGE_EXITFUNC: exitFunc_ = value; break;
+  }
+}
+
+void ReefCore::System_SetState(hgeIntState state, int value) {
+  switch (state) {
+    case HGE_SCREENWIDTH:
+    case HGE_SCREENHEIGHT:
+    case HGE_SCREENBPP:
+      if (initiated_) {
+        log_.Write("System_SetState: the screen size is taken at System_Initiate");
+        break;
+      }
+      if (state == HGE_SCREENWIDTH) screenWidth_ = value;
+      if (state == HGE_SCREENHEIGHT) screenHeight_ = value;
+      if (state == HGE_SCREENBPP) screenBpp_ = value;
+      break;
+    case HGE_FXVOLUME: sound_.SetEffectVolume(value); break;
+    case HGE_MUSVOLUME: sound_.SetMusicVolume(value); break;
+    case HGE_STREAMVOLUME: sound_.SetStreamVolume(value); break;
+    case HGE_FPS: fps_ = value; break;
+    case HGE_ICON: icon_ = value; break;
+  }
+}
+
+void ReefCore::System_SetState(hgeStringState state, const char* value) {
+  switch (state) {
+    case HGE_TITLE: {
+      std::lock_guard<std::mutex> lock(titleMutex_);
+      title_ = value ? value : "";
+      titleChanged_ = true;
+      break;
+    }
+    case HGE_LOGFILE:
+      log_.SetFile(value);
+      break;
+  }
+}
+
+bool ReefCore::System_GetState(hgeBoolState state) {
+  switch (state) {
+    case HGE_WINDOWED: return windowed_;
+    case HGE_USESOUND: return useSound_;
+    case HGE_DONTSUSPEND: return dontSuspend_;
+    case HGE_HIDEMOUSE: return hideMouse_;
+    case HGE_SHOWSPLASH: return showSplash_;
+    case HGE_PACKETFILES: return packetFiles_;
+  }
+  return false;
+}
+
+hgeCallback ReefCore::System_GetState(hgeFuncState state) {
+  switch (state) {
+    case HGE_FRAMEFUNC: return frameFunc_;
+    case HGE_RENDERFUNC: return renderFunc_;
+    case HGE_EXITFUNC: return exitFunc_;
+  }
+  return nullptr;
+}
+
+HWND ReefCore::System_GetState(hgeHwndState state) { return state == HGE_HWND ? hwnd_ : nullptr; }
+
+int ReefCore::System_GetState(hgeIntState state) {
+  switch (state) {
+    case HGE_SCREENWIDTH: return screenWidth_;
+    case HGE_SCREENHEIGHT: return screenHeight_;
+    case HGE_SCREENBPP: return screenBpp_;
+    case HGE_FXVOLUME: return sound_.EffectVolume();
+    case HGE_MUSVOLUME: return sound_.MusicVolume();
+    case HGE_STREAMVOLUME: return sound_.StreamVolume();
+    case HGE_FPS: return fps_;
+    case HGE_ICON: return icon_;
+  }
+  return 0;
+}
+
+const char* ReefCore::System_GetState(hgeStringState state) {
+  switch (state) {
+    case HGE_TITLE: {
+      std::lock_guard<std::mutex> lock(titleMutex_);
+      return title_.c_str();
+    }
+    case HGE_LOGFILE: return log_.FileName();
+  }
+  return "";
+}
+
+// ---- resources ----
+
+void* ReefCore::Resource_Load(const char* filename, uint32_t* size) {
+  if (size) *size = 0;
+  if (!filename || !*filename) {
+    log_.Write("Resource_Load: no file name");
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(ResolveWindowsPath(filename), &bytes)) {
+    log_.Writef("Resource_Load: cannot read %s", filename);
+    return nullptr;
+  }
+  if (bytes.size() > UINT32_MAX) {
+    log_.Writef("Resource_Load: %s is too large", filename);
+    return nullptr;
+  }
+  if (packetFiles_ && EndsWithPacket(filename)) PacketUnscramble(bytes.data(), bytes.size());
+  // One byte more, zero, so that text resources end.
+  auto* data = static_cast<uint8_t*>(std::malloc(bytes.size() + 1));
+  if (!data) {
+    log_.Writef("Resource_Load: out of memory for %s", filename);
+    return nullptr;
+  }
+  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+  data[bytes.size()] = 0;
+  if (size) *size = static_cast<uint32_t>(bytes.size());
+  return data;
+}
+
+void ReefCore::Resource_Free(void* res) { std::free(res); }
+
+const void* ReefCore::LoadSource(const char* what, const char* filename, uint32_t* size, bool* owned) {
+  *owned = false;
+  if (!filename) {
+    log_.Writef("%s: no file name", what);
+    return nullptr;
+  }
+  if (*size > 0) return filename;
+  void* data = Resource_Load(filename, size);
+  if (!data) {
+    log_.Writef("%s: cannot load %s", what, filename);
+    return nullptr;
+  }
+  *owned = true;
+  return data;
+}
+
+// ---- timer and random ----
+
+float ReefCore::Timer_GetDelta() { return delta_; }
+int ReefCore::Timer_GetFPS() { return fpsValue_; }
+
+float ReefCore::Random_Float(float min, float max) {
+  std::lock_guard<std::mutex> lock(randomMutex_);
+  const float unit = std::uniform_real_distribution<float>(0.0f, 1.0f)(random_);
+  return min + (max - min) * unit;
+}
+
+// ---- input ----
+
+void ReefCore::Input_GetMousePos(float* x, float* y) { input_.GetMousePos(x, y); }
+int ReefCore::Input_GetMouseWheel() { return input_.MouseWheel(); }
+bool ReefCore::Input_KeyDown(int key) { return input_.KeyDown(key); }
+bool ReefCore::Input_KeyUp(int key) { return input_.KeyUp(key); }
+bool ReefCore::Input_GetKeyState(int key) { return input_.KeyState(key); }
+bool ReefCore::Input_GetEvent(hgeInputEvent* event) { return input_.NextEvent(event); }
+
+// ---- graphics ----
+
+bool ReefCore::Gfx_BeginScene(HTARGET target) {
+  if (!OnRenderThread()) {
+    log_.Write("Gfx_BeginScene: not on the engine's thread");
+    return false;
+  }
+  return renderer_.BeginScene(target);
+}
+
+void ReefCore::Gfx_EndScene() {
+  if (!OnRenderThread()) return;
+  if (renderer_.EndScene()) PresentScreen();
+}
+
+void ReefCore::PresentScreen() {
+  const EngineFrameStats stats = renderer_.TakeStats();
+  std::string capturePath;
+  {
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    lastStats_ = stats;
+    if (captureCountdown_ > 0 && --captureCountdown_ == 0) capturePath.swap(capturePath_);
+  }
+  if (keepFrames_ || !capturePath.empty()) {
+    std::vector<uint32_t> pixels;
+    renderer_.ReadScreen(&pixels);
+    if (!capturePath.empty()) {
+      if (WritePngFile(capturePath.c_str(), pixels.data(), screenWidth_, screenHeight_)) {
+        log_.Writef("Frame captured to %s", capturePath.c_str());
+      } else {
+        log_.Writef("Frame capture: cannot write %s", capturePath.c_str());
+      }
+    }
+    if (keepFrames_) {
+      std::lock_guard<std::mutex> lock(frameMutex_);
+      lastFrame_.swap(pixels);
+      lastFrameWidth_ = screenWidth_;
+      lastFrameHeight_ = screenHeight_;
+    }
+  }
+  SDL_GL_SwapWindow(window_);
+}
+
+void ReefCore::Gfx_Clear(uint32_t color) {
+  if (OnRenderThread()) renderer_.Clear(color);
+}
+
+void ReefCore::Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color, float z) {
+  if (OnRenderThread()) renderer_.RenderLine(x1, y1, x2, y2, color, z);
+}
+
+void ReefCore::Gfx_RenderQuad(const hgeQuad* quad) {
+  if (quad && OnRenderThread()) renderer_.RenderQuad(*quad);
+}
+
+void ReefCore::Gfx_SetClipping(int x, int y, int w, int h) {
+  if (OnRenderThread()) renderer_.SetClipping(x, y, w, h);
+}
+
+void ReefCore::Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) {
+  if (OnRenderThread()) renderer_.SetTransform(x, y, dx, dy, rot, hscale, vscale);
+}
+
+HTARGET ReefCore::Target_Create(int width, int height, bool zbuffer) {
+  return textures_.CreateTarget(width, height, zbuffer);
+}
+void ReefCore::Target_Free(HTARGET target) { textures_.FreeTarget(target); }
+HTEXTURE ReefCore::Target_GetTexture(HTARGET target) { return textures_.TargetTexture(target); }
+
+// ---- textures ----
+
+HTEXTURE ReefCore::Texture_Create(int width, int height) { return textures_.Create(width, height); }
+
+HTEXTURE ReefCore::Texture_Load(const char* filename, uint32_t size, bool /*mipmap*/) {
+  bool owned = false;
+  const void* data = LoadSource("Texture_Load", filename, &size, &owned);
+  if (!data) return 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(std::min<uint32_t>(size, INT32_MAX)));
+  SDL_Surface* image = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* argb = image ? SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  HTEXTURE tex = 0;
+  if (!argb) {
+    log_.Writef("Texture_Load: %s is not an image that can be read (%s)", owned ? filename : "memory block",
+                IMG_GetError());
+  } else {
+    std::vector<uint32_t> pixels(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+    for (int y = 0; y < argb->h; ++y) {
+      std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(argb->w),
+                  static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * static_cast<size_t>(argb->pitch),
+                  static_cast<size_t>(argb->w) * 4);
+    }
+    tex = textures_.CreateFromPixels(argb->w, argb->h, std::move(pixels));
+  }
+  if (argb) SDL_FreeSurface(argb);
+  if (image) SDL_FreeSurface(image);
+  if (owned) Resource_Free(const_cast<void*>(data));
+  return tex;
+}
+
+void ReefCore::Texture_Free(HTEXTURE tex) { textures_.Free(tex); }
+
+int ReefCore::Texture_GetWidth(HTEXTURE tex, bool /*original*/) {
+  int width = 0;
+  return textures_.GetSize(tex, &width, nullptr) ? width : 0;
+}
+
+int ReefCore::Texture_GetHeight(HTEXTURE tex, bool /*original*/) {
+  int height = 0;
+  return textures_.GetSize(tex, nullptr, &height) ? height : 0;
+}
+
+uint32_t* ReefCore::Texture_Lock(HTEXTURE tex, bool readonly, int left, int top, int width, int height) {
+  return textures_.Lock(tex, readonly, left, top, width, height);
+}
+
+void ReefCore::Texture_Unlock(HTEXTURE tex) { textures_.Unlock(tex); }
+
+// ---- sound ----
+
+uintptr_t ReefCore::LoadSound(const char* what, const char* filename, uint32_t size) {
+  if (!sound_.IsOpen()) return 0;
+  bool owned = false;
+  const void* data = LoadSource(what, filename, &size, &owned);
+  if (!data) return 0;
+  const uintptr_t sound = sound_.Load(data, size, what);
+  if (!sound && owned) log_.Writef("%s: %s gives no sound", what, filename);
+  if (owned) Resource_Free(const_cast<void*>(data));
+  return sound;
+}
+
+HEFFECT ReefCore::Effect_Load(const char* filename, uint32_t size) { return LoadSound("Effect_Load", filename, size); }
+void ReefCore::Effect_Free(HEFFECT eff) { sound_.Free(eff); }
+HCHANNEL ReefCore::Effect_Play(HEFFECT eff) { return sound_.PlayEffect(eff); }
+
+HMUSIC ReefCore::Music_Load(const char* filename, uint32_t size) { return LoadSound("Music_Load", filename, size); }
+void ReefCore::Music_Free(HMUSIC mus) { sound_.Free(mus); }
+void ReefCore::Music_SetAmplification(HMUSIC music, int ampl) { sound_.SetAmplification(music, ampl); }
+
+HSTREAM ReefCore::Stream_Load(const char* filename, uint32_t size) { return LoadSound("Stream_Load", filename, size); }
+void ReefCore::Stream_Free(HSTREAM stream) { sound_.Free(stream); }
+HCHANNEL ReefCore::Stream_Play(HSTREAM stream, bool loop, int volume) {
+  return sound_.PlayStream(stream, loop, volume);
+}
+
+void ReefCore::Channel_StopAll() { sound_.StopAll(); }
+
+// ---- capture ----
+
+bool ReefCore::CaptureFrame(const char* pngPath, int frame) {
+  if (!pngPath || !*pngPath || frame < 1) return false;
+  std::lock_guard<std::mutex> lock(frameMutex_);
+  capturePath_ = pngPath;
+  captureCountdown_ = frame;
+  return true;
+}
+
+bool ReefCore::GetLastFrame(std::vector<uint32_t>* pixels, int* width, int* height) {
+  std::lock_guard<std::mutex> lock(frameMutex_);
+  if (lastFrame_.empty() || !pixels) return false;
+  *pixels = lastFrame_;
+  if (width) *width = lastFrameWidth_;
+  if (height) *height = lastFrameHeight_;
+  return true;
+}
+
+EngineFrameStats ReefCore::FrameStats() {
+  std::lock_guard<std::mutex> lock(frameMutex_);
+  return lastStats_;
+}
+
+bool Engine_CaptureFrame(const char* pngPath, int frame) {
+  ReefCore* engine = ReefCore::Live();
+  return engine && engine->CaptureFrame(pngPath, frame);
+}
+
+void Engine_KeepFrames(bool keep) {
+  if (ReefCore* engine = ReefCore::Live()) engine->KeepFrames(keep);
+}
+
+bool Engine_GetLastFrame(std::vector<uint32_t>* pixels, int* width, int* height) {
+  ReefCore* engine = ReefCore::Live();
+  return engine && engine->GetLastFrame(pixels, width, height);
+}
+
+void Engine_SetBatching(bool on) {
+  if (ReefCore* engine = ReefCore::Live()) engine->SetBatching(on);
+}
+
+EngineFrameStats Engine_GetFrameStats() {
+  ReefCore* engine = ReefCore::Live();
+  return engine ? engine->FrameStats() : EngineFrameStats();
+}
+
+int Engine_GetChannelVolume(HCHANNEL channel) {
+  ReefCore* engine = ReefCore::Live();
+  return engine ? engine->ChannelVolume(channel) : -1;
+}

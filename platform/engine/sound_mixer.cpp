@@ -1,0 +1,131 @@
+#include "platform/engine/sound_mixer.h"
+
+#include <SDL2/SDL.h>
+
+namespace {
+
+constexpr int kChannels = 64;
+
+}  // namespace
+
+bool SoundMixer::Open() {
+  if (open_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log_.Writef("Sound: no audio (%s), running silent", SDL_GetError());
+    return false;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    log_.Writef("Sound: cannot open the audio device (%s), running silent", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+  const int allocated = Mix_AllocateChannels(kChannels);
+  std::lock_guard<std::mutex> lock(mutex_);
+  channels_.assign(static_cast<size_t>(allocated > 0 ? allocated : 0), ChannelUse());
+  open_ = true;
+  return true;
+}
+
+void SoundMixer::Close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  for (auto& entry : sounds_) Mix_FreeChunk(entry.second.chunk);
+  sounds_.clear();
+  channels_.clear();
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  open_ = false;
+}
+
+uintptr_t SoundMixer::Load(const void* data, uint32_t size, const char* what) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!open_ || !data || size == 0) return 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!chunk) {
+    log_.Writef("%s: cannot decode the sound (%s)", what, Mix_GetError());
+    return 0;
+  }
+  const uintptr_t handle = nextHandle_++;
+  sounds_[handle].chunk = chunk;
+  return handle;
+}
+
+void SoundMixer::Free(uintptr_t sound) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = sounds_.find(sound);
+  if (it == sounds_.end()) return;
+  Mix_FreeChunk(it->second.chunk);  // halts the channels that play it
+  sounds_.erase(it);
+}
+
+HCHANNEL SoundMixer::PlayEffect(uintptr_t sound) { return Play(sound, Kind::kEffect, 0, 100); }
+
+HCHANNEL SoundMixer::PlayStream(uintptr_t sound, bool loop, int volume) {
+  return Play(sound, Kind::kStream, loop ? -1 : 0, Clamp(volume));
+}
+
+HCHANNEL SoundMixer::Play(uintptr_t sound, Kind kind, int loops, int volume) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!open_) return 0;
+  auto it = sounds_.find(sound);
+  if (it == sounds_.end()) return 0;
+  const int channel = Mix_PlayChannel(-1, it->second.chunk, loops);
+  if (channel < 0 || static_cast<size_t>(channel) >= channels_.size()) {
+    if (channel >= 0) Mix_HaltChannel(channel);
+    log_.Write("Sound: no free channel");
+    return 0;
+  }
+  ChannelUse& use = channels_[static_cast<size_t>(channel)];
+  use.kind = kind;
+  use.volume = volume;
+  use.sound = sound;
+  Mix_Volume(channel, EffectiveVolume(use) * MIX_MAX_VOLUME / 100);
+  return static_cast<HCHANNEL>(channel) + 1;
+}
+
+void SoundMixer::SetAmplification(uintptr_t sound, int amplification) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = sounds_.find(sound);
+  if (it != sounds_.end()) it->second.amplification = amplification;
+}
+
+void SoundMixer::StopAll() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (open_) Mix_HaltChannel(-1);
+}
+
+int SoundMixer::EffectiveVolume(const ChannelUse& use) const {
+  const int state = use.kind == Kind::kEffect ? effectVolume_.load() : streamVolume_.load();
+  return use.volume * state / 100;
+}
+
+void SoundMixer::ApplyVolumes(Kind kind) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!open_) return;
+  for (size_t i = 0; i < channels_.size(); ++i) {
+    if (channels_[i].kind != kind || !Mix_Playing(static_cast<int>(i))) continue;
+    Mix_Volume(static_cast<int>(i), EffectiveVolume(channels_[i]) * MIX_MAX_VOLUME / 100);
+  }
+}
+
+void SoundMixer::SetEffectVolume(int volume) {
+  effectVolume_ = Clamp(volume);
+  ApplyVolumes(Kind::kEffect);
+}
+
+void SoundMixer::SetStreamVolume(int volume) {
+  streamVolume_ = Clamp(volume);
+  ApplyVolumes(Kind::kStream);
+}
+
+int SoundMixer::ChannelVolume(HCHANNEL channel) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!open_ || channel == 0 || channel > channels_.size()) return -1;
+  const int index = static_cast<int>(channel - 1);
+  if (!Mix_Playing(index)) return -1;
+  return EffectiveVolume(channels_[static_cast<size_t>(index)]);
+}

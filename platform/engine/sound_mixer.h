@@ -1,0 +1,74 @@
+#pragma once
+// Effects, music and streams over SDL_mixer. Every sound is decoded into a Mix_Chunk and played on a
+// mixer channel of its own, so several streams (the music and the prize wheel) play at once. Volumes are
+// the engine states HGE_FXVOLUME and HGE_STREAMVOLUME (0-100) and apply to channels already playing.
+// Without an audio device every call does nothing and loads give 0.
+
+#include <SDL2/SDL_mixer.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/engine_log.h"
+#include "platform/engine/reefcore.h"
+
+class SoundMixer {
+ public:
+  explicit SoundMixer(EngineLog& log) : log_(log) {}
+  SoundMixer(const SoundMixer&) = delete;
+  SoundMixer& operator=(const SoundMixer&) = delete;
+  ~SoundMixer() { Close(); }
+
+  // False (and a log line) when no audio device can be opened; the engine then runs silent.
+  bool Open();
+  void Close();
+  bool IsOpen() const { return open_; }
+
+  // A whole sound file in memory; 0 when it cannot be decoded (the log says why). what names the caller.
+  uintptr_t Load(const void* data, uint32_t size, const char* what);
+  void Free(uintptr_t sound);
+
+  HCHANNEL PlayEffect(uintptr_t sound);
+  HCHANNEL PlayStream(uintptr_t sound, bool loop, int volume);
+  void SetAmplification(uintptr_t sound, int amplification);
+  void StopAll();
+
+  void SetEffectVolume(int volume);
+  void SetMusicVolume(int volume) { musicVolume_ = Clamp(volume); }
+  void SetStreamVolume(int volume);
+  int EffectVolume() const { return effectVolume_; }
+  int MusicVolume() const { return musicVolume_; }
+  int StreamVolume() const { return streamVolume_; }
+
+  int ChannelVolume(HCHANNEL channel);
+
+ private:
+  enum class Kind { kEffect, kStream };
+  struct Sound {
+    Mix_Chunk* chunk = nullptr;
+    int amplification = 50;
+  };
+  struct ChannelUse {
+    Kind kind = Kind::kEffect;
+    int volume = 100;  // the volume of this play, 0-100, before the state's volume
+    uintptr_t sound = 0;
+  };
+
+  static int Clamp(int volume) { return volume < 0 ? 0 : (volume > 100 ? 100 : volume); }
+  HCHANNEL Play(uintptr_t sound, Kind kind, int loops, int volume);
+  int EffectiveVolume(const ChannelUse& use) const;
+  void ApplyVolumes(Kind kind);
+
+  EngineLog& log_;
+  std::mutex mutex_;
+  bool open_ = false;
+  uintptr_t nextHandle_ = 1;
+  std::unordered_map<uintptr_t, Sound> sounds_;
+  std::vector<ChannelUse> channels_;
+  std::atomic<int> effectVolume_{100};
+  std::atomic<int> musicVolume_{100};
+  std::atomic<int> streamVolume_{100};
+};
