@@ -2,11 +2,18 @@
 
 std::atomic<HGE*> DistortionMesh::engine_{nullptr};
 
+namespace {
+
+// A mesh is a grid of a few cells; a script asking for more than this is refused, not allocated.
+constexpr int kMaxMeshSide = 1024;
+
+}  // namespace
+
 DistortionMesh::DistortionMesh(int columns, int rows) : quad_() {
   engine_.store(hgeCreate(HGE_VERSION), std::memory_order_relaxed);
   quad_.tex = 0;
   quad_.blend = BLEND_COLORMUL | BLEND_ALPHABLEND | BLEND_ZWRITE;
-  if (columns < 2 || rows < 2) return;
+  if (columns < 2 || rows < 2 || columns > kMaxMeshSide || rows > kMaxMeshSide) return;
   rows_ = rows;
   columns_ = columns;
   hgeVertex blank{};

@@ -88,8 +88,8 @@ TEST_F(DistortionMeshTest, ClearPutsVerticesBackOnTheGrid) {
   EXPECT_EQ(v->tx, 1);
 }
 
-TEST_F(DistortionMeshTest, FewerThanTwoRowsOrColumnsIsRefused) {
-  const std::pair<int, int> sizes[] = {{1, 2}, {2, 1}, {0, 0}, {-3, 4}, {5, -1}};
+TEST_F(DistortionMeshTest, FewerThanTwoOrAbsurdlyManyRowsOrColumnsAreRefused) {
+  const std::pair<int, int> sizes[] = {{1, 2}, {2, 1}, {0, 0}, {-3, 4}, {5, -1}, {2, 2000000000}, {100000, 100000}};
   for (const auto& size : sizes) {
     DistortionMesh mesh(size.first, size.second);
     EXPECT_EQ(mesh.GetColumns(), 0);
