@@ -177,7 +177,8 @@ void GfxRenderer::RenderLine(float x1, float y1, float x2, float y2, uint32_t co
 
 void GfxRenderer::Queue(Primitive primitive, HTEXTURE tex, int blend, const hgeVertex* vertices, int count) {
   blend &= BLEND_COLORADD | BLEND_ALPHABLEND | BLEND_ZWRITE;
-  if (!vertices_.empty() && (primitive != primitive_ || tex != batchTexture_ || blend != batchBlend_)) Flush();
+  if (!vertices_.empty() && (primitive != primitive_ || tex != batchTexture_ || blend != batchBlend_))
+    Flush();
   primitive_ = primitive;
   batchTexture_ = tex;
   batchBlend_ = blend;
@@ -192,7 +193,8 @@ void GfxRenderer::Flush() {
     texture = textures_.PrepareTexture(batchTexture_);
     if (!texture) {
       if (batchTexture_ != lastBadTexture_) {
-        log_.Writef("Gfx_RenderQuad: unknown texture %lu, not drawn", static_cast<unsigned long>(batchTexture_));
+        log_.Writef("Gfx_RenderQuad: unknown texture %lu, not drawn",
+                    static_cast<unsigned long>(batchTexture_));
         lastBadTexture_ = batchTexture_;
       }
       vertices_.clear();

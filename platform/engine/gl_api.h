@@ -2,9 +2,10 @@
 // OpenGL entry points beyond the 1.1 set that the engine uses (render targets), fetched from the context.
 
 // wintypes.h first: the GL header then keeps the empty APIENTRY that the engine interface declares.
+// clang-format off
 #include "platform/win/wintypes.h"
-
 #include <SDL2/SDL_opengl.h>
+// clang-format on
 
 struct GlApi {
   PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;

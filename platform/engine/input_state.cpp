@@ -10,31 +10,45 @@ namespace {
 // The characters that Windows gives the control keys; text input never delivers them.
 int ControlCharacter(int vk) {
   switch (vk) {
-    case HGEK_BACKSPACE: return 8;
-    case HGEK_TAB: return 9;
-    case HGEK_ENTER: return 13;
-    case HGEK_ESCAPE: return 27;
-    default: return 0;
+    case HGEK_BACKSPACE:
+      return 8;
+    case HGEK_TAB:
+      return 9;
+    case HGEK_ENTER:
+      return 13;
+    case HGEK_ESCAPE:
+      return 27;
+    default:
+      return 0;
   }
 }
 
 int MouseButtonKey(int sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return HGEK_LBUTTON;
-    case SDL_BUTTON_RIGHT: return HGEK_RBUTTON;
-    case SDL_BUTTON_MIDDLE: return HGEK_MBUTTON;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+      return HGEK_LBUTTON;
+    case SDL_BUTTON_RIGHT:
+      return HGEK_RBUTTON;
+    case SDL_BUTTON_MIDDLE:
+      return HGEK_MBUTTON;
+    default:
+      return 0;
   }
 }
 
 // Left and right modifier keys share one virtual key, held while either is.
 bool ModifierHeld(int vk, const std::array<bool, SDL_NUM_SCANCODES>& held) {
   switch (vk) {
-    case HGEK_SHIFT: return held[SDL_SCANCODE_LSHIFT] || held[SDL_SCANCODE_RSHIFT];
-    case HGEK_CTRL: return held[SDL_SCANCODE_LCTRL] || held[SDL_SCANCODE_RCTRL];
-    case HGEK_ALT: return held[SDL_SCANCODE_LALT] || held[SDL_SCANCODE_RALT];
-    case HGEK_ENTER: return held[SDL_SCANCODE_RETURN] || held[SDL_SCANCODE_KP_ENTER];
-    default: return false;
+    case HGEK_SHIFT:
+      return held[SDL_SCANCODE_LSHIFT] || held[SDL_SCANCODE_RSHIFT];
+    case HGEK_CTRL:
+      return held[SDL_SCANCODE_LCTRL] || held[SDL_SCANCODE_RCTRL];
+    case HGEK_ALT:
+      return held[SDL_SCANCODE_LALT] || held[SDL_SCANCODE_RALT];
+    case HGEK_ENTER:
+      return held[SDL_SCANCODE_RETURN] || held[SDL_SCANCODE_KP_ENTER];
+    default:
+      return false;
   }
 }
 

@@ -1,12 +1,12 @@
 #include "platform/engine/reefcore_engine.h"
 
 #include <SDL2/SDL_image.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/engine/codepage936.h"
 #include "platform/engine/key_map.h"
@@ -34,7 +34,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
   bytes->clear();
   uint8_t buffer[65536];
   size_t got;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), f)) > 0) bytes->insert(bytes->end(), buffer, buffer + got);
+  while ((got = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+    bytes->insert(bytes->end(), buffer, buffer + got);
   const bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;
@@ -170,7 +171,8 @@ bool ReefCore::CreateWindowAndContext() {
     titleChanged_ = false;
   }
   const Uint32 flags = SDL_WINDOW_OPENGL | (windowed_ ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN));
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  window_ =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
     SetError(std::string("System_Initiate: cannot create the window: ") + SDL_GetError());
     return false;
@@ -223,9 +225,7 @@ void ReefCore::System_Shutdown() {
   log_.Write("reefcore engine shut down");
 }
 
-void ReefCore::RequestCloseThunk(void* context) {
-  static_cast<ReefCore*>(context)->closeRequested_ = true;
-}
+void ReefCore::RequestCloseThunk(void* context) { static_cast<ReefCore*>(context)->closeRequested_ = true; }
 
 bool ReefCore::AskExit() {
   hgeCallback exitFunc = exitFunc_;
@@ -362,19 +362,35 @@ void ReefCore::System_SetState(hgeBoolState state, bool value) {
         windowed_ = value;
       }
       break;
-    case HGE_USESOUND: useSound_ = value; break;
-    case HGE_DONTSUSPEND: dontSuspend_ = value; break;
-    case HGE_HIDEMOUSE: hideMouse_ = value; break;
-    case HGE_SHOWSPLASH: showSplash_ = value; break;
-    case HGE_PACKETFILES: packetFiles_ = value; break;
+    case HGE_USESOUND:
+      useSound_ = value;
+      break;
+    case HGE_DONTSUSPEND:
+      dontSuspend_ = value;
+      break;
+    case HGE_HIDEMOUSE:
+      hideMouse_ = value;
+      break;
+    case HGE_SHOWSPLASH:
+      showSplash_ = value;
+      break;
+    case HGE_PACKETFILES:
+      packetFiles_ = value;
+      break;
   }
 }
 
 void ReefCore::System_SetState(hgeFuncState state, hgeCallback value) {
   switch (state) {
-    case HGE_FRAMEFUNC: frameFunc_ = value; break;
-    case HGE_RENDERFUNC: renderFunc_ = value; break;
-    case HGE_EXITFUNC: exitFunc_ = value; break;
+    case HGE_FRAMEFUNC:
+      frameFunc_ = value;
+      break;
+    case HGE_RENDERFUNC:
+      renderFunc_ = value;
+      break;
+    case HGE_EXITFUNC:
+      exitFunc_ = value;
+      break;
   }
 }
 
@@ -391,11 +407,21 @@ void ReefCore::System_SetState(hgeIntState state, int value) {
       if (state == HGE_SCREENHEIGHT) screenHeight_ = value;
       if (state == HGE_SCREENBPP) screenBpp_ = value;
       break;
-    case HGE_FXVOLUME: sound_.SetEffectVolume(value); break;
-    case HGE_MUSVOLUME: sound_.SetMusicVolume(value); break;
-    case HGE_STREAMVOLUME: sound_.SetStreamVolume(value); break;
-    case HGE_FPS: fps_ = value; break;
-    case HGE_ICON: icon_ = value; break;
+    case HGE_FXVOLUME:
+      sound_.SetEffectVolume(value);
+      break;
+    case HGE_MUSVOLUME:
+      sound_.SetMusicVolume(value);
+      break;
+    case HGE_STREAMVOLUME:
+      sound_.SetStreamVolume(value);
+      break;
+    case HGE_FPS:
+      fps_ = value;
+      break;
+    case HGE_ICON:
+      icon_ = value;
+      break;
   }
 }
 
@@ -415,21 +441,30 @@ void ReefCore::System_SetState(hgeStringState state, const char* value) {
 
 bool ReefCore::System_GetState(hgeBoolState state) {
   switch (state) {
-    case HGE_WINDOWED: return windowed_;
-    case HGE_USESOUND: return useSound_;
-    case HGE_DONTSUSPEND: return dontSuspend_;
-    case HGE_HIDEMOUSE: return hideMouse_;
-    case HGE_SHOWSPLASH: return showSplash_;
-    case HGE_PACKETFILES: return packetFiles_;
+    case HGE_WINDOWED:
+      return windowed_;
+    case HGE_USESOUND:
+      return useSound_;
+    case HGE_DONTSUSPEND:
+      return dontSuspend_;
+    case HGE_HIDEMOUSE:
+      return hideMouse_;
+    case HGE_SHOWSPLASH:
+      return showSplash_;
+    case HGE_PACKETFILES:
+      return packetFiles_;
   }
   return false;
 }
 
 hgeCallback ReefCore::System_GetState(hgeFuncState state) {
   switch (state) {
-    case HGE_FRAMEFUNC: return frameFunc_;
-    case HGE_RENDERFUNC: return renderFunc_;
-    case HGE_EXITFUNC: return exitFunc_;
+    case HGE_FRAMEFUNC:
+      return frameFunc_;
+    case HGE_RENDERFUNC:
+      return renderFunc_;
+    case HGE_EXITFUNC:
+      return exitFunc_;
   }
   return nullptr;
 }
@@ -438,14 +473,22 @@ HWND ReefCore::System_GetState(hgeHwndState state) { return state == HGE_HWND ? 
 
 int ReefCore::System_GetState(hgeIntState state) {
   switch (state) {
-    case HGE_SCREENWIDTH: return screenWidth_;
-    case HGE_SCREENHEIGHT: return screenHeight_;
-    case HGE_SCREENBPP: return screenBpp_;
-    case HGE_FXVOLUME: return sound_.EffectVolume();
-    case HGE_MUSVOLUME: return sound_.MusicVolume();
-    case HGE_STREAMVOLUME: return sound_.StreamVolume();
-    case HGE_FPS: return fps_;
-    case HGE_ICON: return icon_;
+    case HGE_SCREENWIDTH:
+      return screenWidth_;
+    case HGE_SCREENHEIGHT:
+      return screenHeight_;
+    case HGE_SCREENBPP:
+      return screenBpp_;
+    case HGE_FXVOLUME:
+      return sound_.EffectVolume();
+    case HGE_MUSVOLUME:
+      return sound_.MusicVolume();
+    case HGE_STREAMVOLUME:
+      return sound_.StreamVolume();
+    case HGE_FPS:
+      return fps_;
+    case HGE_ICON:
+      return icon_;
   }
   return 0;
 }
@@ -456,7 +499,8 @@ const char* ReefCore::System_GetState(hgeStringState state) {
       std::lock_guard<std::mutex> lock(titleMutex_);
       return title_.c_str();
     }
-    case HGE_LOGFILE: return log_.FileName();
+    case HGE_LOGFILE:
+      return log_.FileName();
   }
   return "";
 }
@@ -617,7 +661,8 @@ HTEXTURE ReefCore::Texture_Load(const char* filename, uint32_t size, bool /*mipm
     std::vector<uint32_t> pixels(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
     for (int y = 0; y < argb->h; ++y) {
       std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(argb->w),
-                  static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * static_cast<size_t>(argb->pitch),
+                  static_cast<const uint8_t*>(argb->pixels) +
+                      static_cast<size_t>(y) * static_cast<size_t>(argb->pitch),
                   static_cast<size_t>(argb->w) * 4);
     }
     tex = textures_.CreateFromPixels(argb->w, argb->h, std::move(pixels));
@@ -653,21 +698,30 @@ uintptr_t ReefCore::LoadSound(const char* what, const char* filename, uint32_t s
   bool owned = false;
   const void* data = LoadSource(what, filename, &size, &owned);
   if (!data) return 0;
-  const uintptr_t sound = sound_.Load(data, size, what);
-  if (!sound && owned) log_.Writef("%s: %s gives no sound", what, filename);
+  std::string error;
+  const uintptr_t sound = sound_.Load(data, size, &error);
+  if (!sound)
+    log_.Writef("%s: %s is not a sound that can be played (%s)", what, owned ? filename : "memory block",
+                error.c_str());
   if (owned) Resource_Free(const_cast<void*>(data));
   return sound;
 }
 
-HEFFECT ReefCore::Effect_Load(const char* filename, uint32_t size) { return LoadSound("Effect_Load", filename, size); }
+HEFFECT ReefCore::Effect_Load(const char* filename, uint32_t size) {
+  return LoadSound("Effect_Load", filename, size);
+}
 void ReefCore::Effect_Free(HEFFECT eff) { sound_.Free(eff); }
 HCHANNEL ReefCore::Effect_Play(HEFFECT eff) { return sound_.PlayEffect(eff); }
 
-HMUSIC ReefCore::Music_Load(const char* filename, uint32_t size) { return LoadSound("Music_Load", filename, size); }
+HMUSIC ReefCore::Music_Load(const char* filename, uint32_t size) {
+  return LoadSound("Music_Load", filename, size);
+}
 void ReefCore::Music_Free(HMUSIC mus) { sound_.Free(mus); }
 void ReefCore::Music_SetAmplification(HMUSIC music, int ampl) { sound_.SetAmplification(music, ampl); }
 
-HSTREAM ReefCore::Stream_Load(const char* filename, uint32_t size) { return LoadSound("Stream_Load", filename, size); }
+HSTREAM ReefCore::Stream_Load(const char* filename, uint32_t size) {
+  return LoadSound("Stream_Load", filename, size);
+}
 void ReefCore::Stream_Free(HSTREAM stream) { sound_.Free(stream); }
 HCHANNEL ReefCore::Stream_Play(HSTREAM stream, bool loop, int volume) {
   return sound_.PlayStream(stream, loop, volume);

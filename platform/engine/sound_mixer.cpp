@@ -40,13 +40,17 @@ void SoundMixer::Close() {
   open_ = false;
 }
 
-uintptr_t SoundMixer::Load(const void* data, uint32_t size, const char* what) {
+uintptr_t SoundMixer::Load(const void* data, uint32_t size, std::string* error) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!open_ || !data || size == 0) return 0;
-  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  if (!open_) {
+    *error = "no audio";
+    return 0;
+  }
+  SDL_RWops* rw =
+      data && size > 0 && size <= INT32_MAX ? SDL_RWFromConstMem(data, static_cast<int>(size)) : nullptr;
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) {
-    log_.Writef("%s: cannot decode the sound (%s)", what, Mix_GetError());
+    *error = rw ? Mix_GetError() : "empty";
     return 0;
   }
   const uintptr_t handle = nextHandle_++;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -27,8 +28,8 @@ class SoundMixer {
   void Close();
   bool IsOpen() const { return open_; }
 
-  // A whole sound file in memory; 0 when it cannot be decoded (the log says why). what names the caller.
-  uintptr_t Load(const void* data, uint32_t size, const char* what);
+  // A whole sound file in memory; 0 when it cannot be decoded, with the reason in error.
+  uintptr_t Load(const void* data, uint32_t size, std::string* error);
   void Free(uintptr_t sound);
 
   HCHANNEL PlayEffect(uintptr_t sound);

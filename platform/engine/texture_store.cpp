@@ -195,8 +195,8 @@ GLuint TextureStore::PrepareTexture(HTEXTURE tex) {
 void TextureStore::Upload(Texture& texture) {
   if (texture.gl && texture.dirty.Empty()) return;
   if (texture.width > maxGlSide_ || texture.height > maxGlSide_) {
-    if (!texture.gl) log_.Writef("Texture: %d x %d is larger than this display can draw", texture.width,
-                                 texture.height);
+    if (!texture.gl)
+      log_.Writef("Texture: %d x %d is larger than this display can draw", texture.width, texture.height);
     texture.dirty = DirtyRect();
     return;
   }

@@ -186,8 +186,9 @@ TEST_F(EngineGraphicsTest, ClippingLimitsDrawingUntilReset) {
     int x, y;
     uint32_t expected;
   };
-  const Probe probes[] = {{10, 5, 0xFFFFFFFF},  {29, 19, 0xFFFFFFFF}, {9, 10, 0xFF000000}, {30, 10, 0xFF000000},
-                          {15, 4, 0xFF000000},  {15, 20, 0xFF000000}, {45, 35, 0xFFFF0000}};
+  const Probe probes[] = {{10, 5, 0xFFFFFFFF},  {29, 19, 0xFFFFFFFF}, {9, 10, 0xFF000000},
+                          {30, 10, 0xFF000000}, {15, 4, 0xFF000000},  {15, 20, 0xFF000000},
+                          {45, 35, 0xFFFF0000}};
   for (const Probe& p : probes) EXPECT_TRUE(ColorNear(Pixel(p.x, p.y), p.expected, 0)) << p.x << "," << p.y;
 }
 
@@ -267,11 +268,15 @@ TEST_F(EngineGraphicsTest, QuadsOfOneStateShareADrawCall) {
     int drawCalls;
   };
   const Case cases[] = {
-      {"one texture, one blend mode", true, [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, a, BLEND_DEFAULT); }, 1},
+      {"one texture, one blend mode", true,
+       [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, a, BLEND_DEFAULT); }, 1},
       {"textures alternating", true,
        [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, i % 2 ? a : b, BLEND_DEFAULT); }, 100},
       {"blend modes in runs of ten", true,
-       [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, a, (i / 10) % 2 ? BLEND_DEFAULT : BLEND_COLORADD); }, 10},
+       [&](int i) {
+         return Quad(i % 60, 1, i % 60 + 4, 5, a, (i / 10) % 2 ? BLEND_DEFAULT : BLEND_COLORADD);
+       },
+       10},
       {"batching off", false, [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, a, BLEND_DEFAULT); }, 100},
   };
   for (const Case& c : cases) {

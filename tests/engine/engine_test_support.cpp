@@ -31,6 +31,9 @@ ScopedWorkFolder::~ScopedWorkFolder() {
 }
 
 void EngineTest::SetUp() {
+  // Headless unless the caller chose drivers.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   folder_ = new ScopedWorkFolder();
   ASSERT_FALSE(folder_->path().empty());
   LoopScript::Reset();

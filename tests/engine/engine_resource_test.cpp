@@ -1,0 +1,234 @@
+// The real engine, headless: files and ".packet" files, images, the log, frame capture and the instance.
+
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "platform/engine/packet_scramble.h"
+#include "platform/engine/png_writer.h"
+#include "tests/engine/engine_test_support.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(size_t count, uint8_t seed) {
+  std::vector<uint8_t> bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 3));
+  return bytes;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path().empty()
+                                          ? std::filesystem::path(".")
+                                          : std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> Scrambled(std::vector<uint8_t> bytes) {
+  PacketScramble(bytes.data(), bytes.size());
+  return bytes;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A 3 x 2 PNG: red, green, blue / white, black, half-transparent grey.
+const uint32_t kImage[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0x80808080};
+
+std::vector<uint8_t> PngBytes() {
+  WritePngFile("image-source.png", kImage, 3, 2);
+  std::vector<uint8_t> bytes = ReadFile("image-source.png");
+  std::filesystem::remove("image-source.png");
+  return bytes;
+}
+
+class EngineResourceTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    StartEngine();
+  }
+
+  ::testing::AssertionResult LoadsAs(const char* name, const std::vector<uint8_t>& expected) {
+    uint32_t size = 12345;
+    void* data = hge_->Resource_Load(name, &size);
+    if (!data) return ::testing::AssertionFailure() << name << " did not load";
+    const std::vector<uint8_t> got(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    hge_->Resource_Free(data);
+    if (got != expected) return ::testing::AssertionFailure() << name << " loaded other bytes";
+    return ::testing::AssertionSuccess();
+  }
+
+  void ExpectImage(HTEXTURE tex, const char* what) {
+    ASSERT_NE(tex, 0u) << what;
+    EXPECT_EQ(hge_->Texture_GetWidth(tex), 3) << what;
+    EXPECT_EQ(hge_->Texture_GetHeight(tex), 2) << what;
+    const uint32_t* pixels = hge_->Texture_Lock(tex, true);
+    ASSERT_NE(pixels, nullptr) << what;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(pixels[i], kImage[i]) << what << " pixel " << i;
+    hge_->Texture_Unlock(tex);
+  }
+};
+
+TEST_F(EngineResourceTest, PacketFilesAreDecodedOnlyWhileStateEightIsOn) {
+  const std::vector<uint8_t> plain = Bytes(1003, 11);  // not a whole number of words
+  const std::vector<uint8_t> stored = Scrambled(plain);
+  ASSERT_NE(stored, plain);
+  WriteFile("Raviv/sounds/bgm1.packet", stored);
+  WriteFile("Raviv/plain.bin", stored);
+  struct Case {
+    const char* name;
+    bool packetFiles;
+    bool decoded;
+  };
+  const Case cases[] = {
+      {"Raviv\\sounds\\bgm1.packet", true, true},
+      {"raviv\\SOUNDS\\BGM1.PACKET", true, true},
+      {"Raviv\\sounds\\bgm1.packet", false, false},
+      {"Raviv\\plain.bin", true, false},
+  };
+  for (const Case& c : cases) {
+    hge_->System_SetState(HGE_PACKETFILES, c.packetFiles);
+    EXPECT_TRUE(LoadsAs(c.name, c.decoded ? plain : stored)) << "state 8 " << c.packetFiles;
+  }
+}
+
+TEST_F(EngineResourceTest, MissingFilesGiveNullAndALogLine) {
+  uint32_t size = 77;
+  EXPECT_EQ(hge_->Resource_Load("Raviv\\nothing.packet", &size), nullptr);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(hge_->Resource_Load(nullptr, &size), nullptr);
+  EXPECT_EQ(hge_->Resource_Load("", nullptr), nullptr);
+  hge_->Resource_Free(nullptr);
+  EXPECT_EQ(LogLinesContaining("Raviv\\nothing.packet"), 1);
+
+  WriteFile("empty.txt", {});
+  void* empty = hge_->Resource_Load("empty.txt", &size);
+  ASSERT_NE(empty, nullptr) << "an empty file is a file";
+  EXPECT_EQ(size, 0u);
+  hge_->Resource_Free(empty);
+}
+
+TEST_F(EngineResourceTest, TexturesLoadFromFilesMemoryAndPacketFiles) {
+  const std::vector<uint8_t> png = PngBytes();
+  WriteFile("Images/Pic.png", png);
+  WriteFile("Images/pic.packet", Scrambled(png));
+  hge_->System_SetState(HGE_PACKETFILES, true);
+  ExpectImage(hge_->Texture_Load("images\\PIC.PNG"), "Windows-style name");
+  ExpectImage(hge_->Texture_Load("Images\\pic.packet"), "stored form");
+  ExpectImage(
+      hge_->Texture_Load(reinterpret_cast<const char*>(png.data()), static_cast<uint32_t>(png.size())),
+      "memory block");
+
+  uint32_t size = 0;
+  void* loaded = hge_->Resource_Load("Images\\pic.packet", &size);
+  ASSERT_NE(loaded, nullptr);
+  ExpectImage(hge_->Texture_Load(static_cast<const char*>(loaded), size), "block from Resource_Load");
+  hge_->Resource_Free(loaded);
+}
+
+TEST_F(EngineResourceTest, BadImagesGiveZeroAndALogLine) {
+  const std::vector<uint8_t> png = PngBytes();
+  std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+  WriteFile("broken.png", truncated);
+  WriteFile("noise.png", Bytes(300, 3));
+  WriteFile("pic.packet", Scrambled(png));
+  hge_->System_SetState(HGE_PACKETFILES, false);
+  const char* names[] = {"missing.png", "broken.png", "noise.png", "pic.packet"};
+  for (const char* name : names) EXPECT_EQ(hge_->Texture_Load(name), 0u) << name;
+  EXPECT_EQ(hge_->Texture_Load(reinterpret_cast<const char*>(truncated.data()), 10), 0u);
+  EXPECT_EQ(hge_->Texture_Load(nullptr), 0u);
+  EXPECT_EQ(LogLinesContaining("Texture_Load"), 6);
+}
+
+TEST_F(EngineResourceTest, TheLogTakesWholeLinesFromManyThreads) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([this, t] {
+      for (int i = 0; i < 200; ++i) hge_->System_Log("thread %d line %d %s", t, i, "0123456789abcdef");
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  std::istringstream lines(LogText());
+  std::string line;
+  std::set<std::string> seen;
+  while (std::getline(lines, line)) {
+    if (line.rfind("thread ", 0) == 0) {
+      EXPECT_EQ(line.substr(line.size() - 16), "0123456789abcdef") << line;
+      seen.insert(line);
+    }
+  }
+  EXPECT_EQ(seen.size(), 800u);
+  EXPECT_STREQ(hge_->System_GetState(HGE_LOGFILE), "engine.log");
+}
+
+TEST_F(EngineResourceTest, SettingTheLogFileStartsItAfresh) {
+  hge_->System_Log("before");
+  hge_->System_SetState(HGE_LOGFILE, "engine.log");
+  hge_->System_Log("after");
+  EXPECT_EQ(LogText(), "after\n");
+}
+
+TEST_F(EngineResourceTest, AnEnvironmentVariableCapturesAFrameToPng) {
+  hge_->System_Shutdown();
+  setenv("REEFCORE_CAPTURE", "shot.png", 1);
+  setenv("REEFCORE_CAPTURE_FRAME", "3", 1);
+  const bool initiated = hge_->System_Initiate();
+  unsetenv("REEFCORE_CAPTURE");
+  unsetenv("REEFCORE_CAPTURE_FRAME");
+  ASSERT_TRUE(initiated);
+  int frames = 0;
+  LoopScript::frame = [&] { return ++frames == 4; };
+  LoopScript::render = [&] {
+    hge_->Gfx_BeginScene();
+    hge_->Gfx_Clear(frames == 3 ? 0xFF2040C0 : 0xFFFFFFFF);
+    hge_->Gfx_EndScene();
+    return false;
+  };
+  ASSERT_TRUE(hge_->System_Start());
+  SDL_Surface* shot = IMG_Load("shot.png");
+  ASSERT_NE(shot, nullptr);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+  ASSERT_NE(argb, nullptr);
+  EXPECT_EQ(argb->w, kWidth);
+  EXPECT_EQ(argb->h, kHeight);
+  EXPECT_EQ(static_cast<const uint32_t*>(argb->pixels)[5], 0xFF2040C0u) << "the third frame";
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(shot);
+
+  EXPECT_TRUE(Engine_CaptureFrame("next.png", 1));
+  DrawFrame(0xFF00FF00, [] {});
+  EXPECT_TRUE(std::filesystem::exists("next.png"));
+}
+
+TEST_F(EngineResourceTest, OneReferenceCountedInstance) {
+  HGE* second = hgeCreate(HGE_VERSION);
+  EXPECT_EQ(second, hge_);
+  second->Release();
+  EXPECT_TRUE(hge_->System_GetState(HGE_WINDOWED)) << "still alive after one of two releases";
+  EXPECT_EQ(hgeCreate(0x170), nullptr) << "another interface version";
+}
+
+TEST_F(EngineResourceTest, AFailedInitiateSaysWhy) {
+  hge_->System_Shutdown();
+  const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  const bool initiated = hge_->System_Initiate();
+  if (driver.empty()) {
+    unsetenv("SDL_VIDEODRIVER");
+  } else {
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+  }
+  EXPECT_FALSE(initiated);
+  EXPECT_STRNE(hge_->System_GetErrorMessage(), "");
+  EXPECT_GE(LogLinesContaining("System_Initiate"), 1);
+  ASSERT_TRUE(hge_->System_Initiate()) << "and a later one can succeed";
+}
+
+}  // namespace
