@@ -57,6 +57,10 @@ std::string FindCaseless(const std::string& folder, const std::string& component
   return found;
 }
 
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 }  // namespace
 
 std::string ResolveWindowsPath(const std::string& name) {
@@ -64,16 +68,20 @@ std::string ResolveWindowsPath(const std::string& name) {
   if (direct.empty() || Exists(direct)) return direct;
 
   const bool absolute = direct[0] == '/';
+  const std::vector<std::string> components = SplitComponents(direct);
   std::string resolved = absolute ? "/" : "";
-  for (const std::string& component : SplitComponents(direct)) {
-    std::string candidate = resolved.empty() || resolved.back() == '/' ? resolved + component
-                                                                        : resolved + "/" + component;
-    if (component != "." && component != ".." && !Exists(candidate)) {
-      const std::string match = FindCaseless(resolved.empty() ? "." : resolved, component);
-      if (match.empty()) return direct;
-      candidate = resolved.empty() || resolved.back() == '/' ? resolved + match : resolved + "/" + match;
+  for (size_t i = 0; i < components.size(); ++i) {
+    const std::string& component = components[i];
+    std::string match = component;
+    if (component != "." && component != ".." && !Exists(Join(resolved, component))) {
+      match = FindCaseless(resolved.empty() ? "." : resolved, component);
+      // Not there in any case: the rest stays as written, so that it can be created.
+      if (match.empty()) {
+        for (size_t j = i; j < components.size(); ++j) resolved = Join(resolved, components[j]);
+        return resolved;
+      }
     }
-    resolved = candidate;
+    resolved = Join(resolved, match);
   }
   return resolved;
 }

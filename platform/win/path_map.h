@@ -5,6 +5,6 @@
 
 #include <string>
 
-// The Linux path for a Windows-style name. When no existing file matches, the name with slashes is
-// returned, so that a file can be created under it.
+// The Linux path for a Windows-style name. When no existing file matches, the existing folders are
+// resolved and the rest of the name is kept as written, so that a file can be created under it.
 std::string ResolveWindowsPath(const std::string& name);

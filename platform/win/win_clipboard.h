@@ -5,18 +5,14 @@
 
 #include "platform/win/win_kernel.h"
 
-enum : UINT {
-  GMEM_FIXED = 0x0000,
-  GMEM_MOVEABLE = 0x0002,
-  GMEM_ZEROINIT = 0x0040,
-  GHND = 0x0042,
-  GPTR = 0x0040,
-};
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = 0x0042;
+constexpr UINT GPTR = 0x0040;
 
-enum : UINT {
-  CF_TEXT = 1,
-  CF_UNICODETEXT = 13,
-};
+constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_UNICODETEXT = 13;
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 LPVOID GlobalLock(HGLOBAL block);

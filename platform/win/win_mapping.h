@@ -7,14 +7,12 @@
 
 #include "platform/win/win_kernel.h"
 
-enum : DWORD {
-  PAGE_READONLY = 0x02,
-  PAGE_READWRITE = 0x04,
-  FILE_MAP_COPY = 0x0001,
-  FILE_MAP_WRITE = 0x0002,
-  FILE_MAP_READ = 0x0004,
-  FILE_MAP_ALL_ACCESS = 0x000F001F,
-};
+constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD PAGE_READWRITE = 0x04;
+constexpr DWORD FILE_MAP_COPY = 0x0001;
+constexpr DWORD FILE_MAP_WRITE = 0x0002;
+constexpr DWORD FILE_MAP_READ = 0x0004;
+constexpr DWORD FILE_MAP_ALL_ACCESS = 0x000F001F;
 
 // file must be INVALID_HANDLE_VALUE. With a name that already exists, the existing object is opened
 // (its size kept) and GetLastError gives ERROR_ALREADY_EXISTS. A null name makes an unnamed block.

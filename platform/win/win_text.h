@@ -6,20 +6,16 @@
 
 #include "platform/win/wintypes.h"
 
-enum : UINT {
-  CP_ACP = 0,
-  CP_OEMCP = 1,
-  CP_THREAD_ACP = 3,
-  CP_GBK = 936,
-  CP_UTF8 = 65001,
-};
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_OEMCP = 1;
+constexpr UINT CP_THREAD_ACP = 3;
+constexpr UINT CP_GBK = 936;
+constexpr UINT CP_UTF8 = 65001;
 
-enum : DWORD {
-  MB_PRECOMPOSED = 0x00000001,
-  MB_ERR_INVALID_CHARS = 0x00000008,
-  WC_NO_BEST_FIT_CHARS = 0x00000400,
-  WC_ERR_INVALID_CHARS = 0x00000080,
-};
+constexpr DWORD MB_PRECOMPOSED = 0x00000001;
+constexpr DWORD MB_ERR_INVALID_CHARS = 0x00000008;
+constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x00000400;
+constexpr DWORD WC_ERR_INVALID_CHARS = 0x00000080;
 
 // Bytes in codePage -> UTF-16 units. Invalid bytes become U+FFFD unless MB_ERR_INVALID_CHARS is given
 // (then the call fails with ERROR_NO_UNICODE_TRANSLATION). Returns the units written (or needed), 0 on

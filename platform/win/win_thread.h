@@ -6,11 +6,9 @@
 #include "platform/win/win_kernel.h"
 
 constexpr DWORD INFINITE = 0xFFFFFFFF;
-enum : DWORD {
-  WAIT_OBJECT_0 = 0x00000000,
-  WAIT_TIMEOUT = 0x00000102,
-  WAIT_FAILED = 0xFFFFFFFF,
-};
+constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
+constexpr DWORD WAIT_TIMEOUT = 0x00000102;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 
 // Starts start(arg) on a new thread; returns its handle (a kernel handle as uintptr_t), 0 on failure.
 // stackSize and initFlag must be 0 (default stack, running at once).

@@ -9,174 +9,152 @@
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
-enum : UINT {
-  WM_NULL = 0x0000,
-  WM_CREATE = 0x0001,
-  WM_DESTROY = 0x0002,
-  WM_MOVE = 0x0003,
-  WM_SIZE = 0x0005,
-  WM_ACTIVATE = 0x0006,
-  WM_SETFOCUS = 0x0007,
-  WM_KILLFOCUS = 0x0008,
-  WM_PAINT = 0x000F,
-  WM_CLOSE = 0x0010,
-  WM_QUIT = 0x0012,
-  WM_SHOWWINDOW = 0x0018,
-  WM_COPYDATA = 0x004A,
-  WM_NCCREATE = 0x0081,
-  WM_NCDESTROY = 0x0082,
-  WM_NCHITTEST = 0x0084,
-  WM_KEYDOWN = 0x0100,
-  WM_KEYUP = 0x0101,
-  WM_CHAR = 0x0102,
-  WM_SYSKEYDOWN = 0x0104,
-  WM_SYSKEYUP = 0x0105,
-  WM_SYSCHAR = 0x0106,
-  WM_INITDIALOG = 0x0110,
-  WM_COMMAND = 0x0111,
-  WM_SYSCOMMAND = 0x0112,
-  WM_TIMER = 0x0113,
-  WM_MOUSEMOVE = 0x0200,
-  WM_LBUTTONDOWN = 0x0201,
-  WM_LBUTTONUP = 0x0202,
-  WM_LBUTTONDBLCLK = 0x0203,
-  WM_RBUTTONDOWN = 0x0204,
-  WM_RBUTTONUP = 0x0205,
-  WM_IME_CHAR = 0x0286,
-  WM_USER = 0x0400,
-  WM_APP = 0x8000,
-};
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_MOVE = 0x0003;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_SETFOCUS = 0x0007;
+constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_SHOWWINDOW = 0x0018;
+constexpr UINT WM_COPYDATA = 0x004A;
+constexpr UINT WM_NCCREATE = 0x0081;
+constexpr UINT WM_NCDESTROY = 0x0082;
+constexpr UINT WM_NCHITTEST = 0x0084;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_SYSCHAR = 0x0106;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_IME_CHAR = 0x0286;
+constexpr UINT WM_USER = 0x0400;
+constexpr UINT WM_APP = 0x8000;
 
 // Window styles.
-enum : DWORD {
-  WS_OVERLAPPED = 0x00000000,
-  WS_POPUP = 0x80000000,
-  WS_CHILD = 0x40000000,
-  WS_MINIMIZE = 0x20000000,
-  WS_VISIBLE = 0x10000000,
-  WS_DISABLED = 0x08000000,
-  WS_CLIPSIBLINGS = 0x04000000,
-  WS_CLIPCHILDREN = 0x02000000,
-  WS_MAXIMIZE = 0x01000000,
-  WS_CAPTION = 0x00C00000,
-  WS_BORDER = 0x00800000,
-  WS_DLGFRAME = 0x00400000,
-  WS_SYSMENU = 0x00080000,
-  WS_THICKFRAME = 0x00040000,
-  WS_MINIMIZEBOX = 0x00020000,
-  WS_MAXIMIZEBOX = 0x00010000,
-  WS_OVERLAPPEDWINDOW = 0x00CF0000,
-  WS_POPUPWINDOW = 0x80880000,
-  WS_EX_TOPMOST = 0x00000008,
-  WS_EX_TRANSPARENT = 0x00000020,
-  WS_EX_TOOLWINDOW = 0x00000080,
-  WS_EX_APPWINDOW = 0x00040000,
-  WS_EX_LAYERED = 0x00080000,
-};
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_MINIMIZE = 0x20000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+constexpr DWORD WS_MAXIMIZE = 0x01000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_DLGFRAME = 0x00400000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr DWORD WS_POPUPWINDOW = 0x80880000;
+constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+constexpr DWORD WS_EX_LAYERED = 0x00080000;
 
 // Class styles.
-enum : UINT {
-  CS_VREDRAW = 0x0001,
-  CS_HREDRAW = 0x0002,
-  CS_DBLCLKS = 0x0008,
-  CS_OWNDC = 0x0020,
-};
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;
+constexpr UINT CS_OWNDC = 0x0020;
 
 #define CW_USEDEFAULT (static_cast<int>(0x80000000))
 
 // Window longs.
-enum : int {
-  GWL_WNDPROC = -4,
-  GWL_HINSTANCE = -6,
-  GWL_STYLE = -16,
-  GWL_EXSTYLE = -20,
-  GWL_USERDATA = -21,
-};
+constexpr int GWL_WNDPROC = -4;
+constexpr int GWL_HINSTANCE = -6;
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
+constexpr int GWL_USERDATA = -21;
 
 // ShowWindow.
-enum : int {
-  SW_HIDE = 0,
-  SW_SHOWNORMAL = 1,
-  SW_NORMAL = 1,
-  SW_SHOWMINIMIZED = 2,
-  SW_SHOWMAXIMIZED = 3,
-  SW_SHOWNOACTIVATE = 4,
-  SW_SHOW = 5,
-  SW_MINIMIZE = 6,
-  SW_SHOWNA = 8,
-  SW_RESTORE = 9,
-};
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_NORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWNA = 8;
+constexpr int SW_RESTORE = 9;
 
 // SetWindowPos.
-enum : UINT {
-  SWP_NOSIZE = 0x0001,
-  SWP_NOMOVE = 0x0002,
-  SWP_NOZORDER = 0x0004,
-  SWP_NOREDRAW = 0x0008,
-  SWP_NOACTIVATE = 0x0010,
-  SWP_FRAMECHANGED = 0x0020,
-  SWP_SHOWWINDOW = 0x0040,
-  SWP_HIDEWINDOW = 0x0080,
-  SWP_NOOWNERZORDER = 0x0200,
-};
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 #define HWND_TOP (static_cast<HWND>(nullptr))
 #define HWND_BOTTOM (reinterpret_cast<HWND>(static_cast<intptr_t>(1)))
 #define HWND_TOPMOST (reinterpret_cast<HWND>(static_cast<intptr_t>(-1)))
 #define HWND_NOTOPMOST (reinterpret_cast<HWND>(static_cast<intptr_t>(-2)))
 
 // PeekMessageA.
-enum : UINT {
-  PM_NOREMOVE = 0x0000,
-  PM_REMOVE = 0x0001,
-};
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
 
 // WM_SIZE.
-enum : WPARAM {
-  SIZE_RESTORED = 0,
-};
+constexpr WPARAM SIZE_RESTORED = 0;
 
 // GetSystemMetrics.
-enum : int {
-  SM_CXSCREEN = 0,
-  SM_CYSCREEN = 1,
-  SM_CYCAPTION = 4,
-  SM_CXFIXEDFRAME = 7,
-  SM_CYFIXEDFRAME = 8,
-};
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CYCAPTION = 4;
+constexpr int SM_CXFIXEDFRAME = 7;
+constexpr int SM_CYFIXEDFRAME = 8;
 
 // SystemParametersInfoA.
-enum : UINT {
-  SPI_GETWORKAREA = 0x0030,
-};
+constexpr UINT SPI_GETWORKAREA = 0x0030;
 
 // Virtual-key codes (the engine's HGEK_ codes are the same numbers).
-enum : int {
-  VK_LBUTTON = 0x01,
-  VK_RBUTTON = 0x02,
-  VK_MBUTTON = 0x04,
-  VK_BACK = 0x08,
-  VK_TAB = 0x09,
-  VK_RETURN = 0x0D,
-  VK_SHIFT = 0x10,
-  VK_CONTROL = 0x11,
-  VK_MENU = 0x12,
-  VK_ESCAPE = 0x1B,
-  VK_SPACE = 0x20,
-  VK_PRIOR = 0x21,
-  VK_NEXT = 0x22,
-  VK_END = 0x23,
-  VK_HOME = 0x24,
-  VK_LEFT = 0x25,
-  VK_UP = 0x26,
-  VK_RIGHT = 0x27,
-  VK_DOWN = 0x28,
-  VK_INSERT = 0x2D,
-  VK_DELETE = 0x2E,
-  VK_F1 = 0x70,
-  VK_F4 = 0x73,
-  VK_F10 = 0x79,
-  VK_F12 = 0x7B,
-};
+constexpr int VK_LBUTTON = 0x01;
+constexpr int VK_RBUTTON = 0x02;
+constexpr int VK_MBUTTON = 0x04;
+constexpr int VK_BACK = 0x08;
+constexpr int VK_TAB = 0x09;
+constexpr int VK_RETURN = 0x0D;
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_MENU = 0x12;
+constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_PRIOR = 0x21;
+constexpr int VK_NEXT = 0x22;
+constexpr int VK_END = 0x23;
+constexpr int VK_HOME = 0x24;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+constexpr int VK_INSERT = 0x2D;
+constexpr int VK_DELETE = 0x2E;
+constexpr int VK_F1 = 0x70;
+constexpr int VK_F4 = 0x73;
+constexpr int VK_F10 = 0x79;
+constexpr int VK_F12 = 0x7B;
 
 // Stock resources for window classes.
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)

@@ -1,0 +1,168 @@
+#include "platform/win/win_shell.h"
+
+#include <SDL.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win/runtime.h"
+
+namespace {
+
+struct Button {
+  int id;
+  const char* label;  // UTF-8
+};
+
+// The buttons of a box type, the affirmative first.
+std::vector<Button> ButtonsOf(UINT type) {
+  switch (type & 0xF) {
+    case MB_OKCANCEL: return {{IDOK, u8"确定"}, {IDCANCEL, u8"取消"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, u8"中止"}, {IDRETRY, u8"重试"}, {IDIGNORE, u8"忽略"}};
+    case MB_YESNOCANCEL: return {{IDYES, u8"是"}, {IDNO, u8"否"}, {IDCANCEL, u8"取消"}};
+    case MB_YESNO: return {{IDYES, u8"是"}, {IDNO, u8"否"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, u8"重试"}, {IDCANCEL, u8"取消"}};
+    default: return {{IDOK, u8"确定"}};
+  }
+}
+
+// The answer that declines what the box asks.
+int DecliningAnswer(UINT type) {
+  switch (type & 0xF) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDOK;
+  }
+}
+
+int ConfiguredAnswer(const std::vector<Button>& buttons) {
+  const char* answer = std::getenv("WINPORT_MESSAGEBOX_ANSWER");
+  if (!answer) return 0;
+  static const struct {
+    const char* name;
+    int id;
+  } kNames[] = {{"ok", IDOK},         {"cancel", IDCANCEL}, {"yes", IDYES},      {"no", IDNO},
+                {"abort", IDABORT},   {"retry", IDRETRY},   {"ignore", IDIGNORE}};
+  for (const auto& entry : kNames) {
+    if (::strcasecmp(answer, entry.name) != 0) continue;
+    for (const Button& button : buttons) {
+      if (button.id == entry.id) return entry.id;
+    }
+  }
+  return 0;
+}
+
+Uint32 SdlIconFlags(UINT type) {
+  switch (type & 0xF0) {
+    case MB_ICONHAND: return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONEXCLAMATION: return SDL_MESSAGEBOX_WARNING;
+    default: return SDL_MESSAGEBOX_INFORMATION;
+  }
+}
+
+int ShowSdlBox(const std::string& caption, const std::string& text, UINT type,
+               const std::vector<Button>& buttons) {
+  std::vector<SDL_MessageBoxButtonData> data;
+  const int declining = DecliningAnswer(type);
+  for (const Button& button : buttons) {
+    Uint32 flags = 0;
+    if (&button == &buttons.front()) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (button.id == declining) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    data.push_back(SDL_MessageBoxButtonData{flags, button.id, button.label});
+  }
+  const SDL_MessageBoxData box{SdlIconFlags(type), nullptr, caption.c_str(), text.c_str(),
+                               static_cast<int>(data.size()), data.data(), nullptr};
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) return declining;
+  return pressed;
+}
+
+bool IsWebAddress(const char* file) {
+  if (::strncasecmp(file, "http://", 7) != 0 && ::strncasecmp(file, "https://", 8) != 0) return false;
+  for (const char* p = file; *p; ++p) {
+    if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) return false;
+  }
+  return true;
+}
+
+// The opener's full path: as configured, else xdg-open found on PATH.
+std::string FindOpener() {
+  const char* configured = std::getenv("WINPORT_URL_OPENER");
+  if (configured && *configured) return configured;
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string candidate = folders.substr(start, end - start) + "/xdg-open";
+    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// Starts program with one argument, detached: the intermediate child exits at once, so no zombie
+// stays behind and the caller never waits for the opener.
+bool StartDetached(const std::string& program, const std::string& argument) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    if (::fork() == 0) {
+      ::setsid();
+      char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+      ::execv(program.c_str(), argv);
+      ::_exit(127);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+HINSTANCE ShellResult(int value) { return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(value)); }
+
+}  // namespace
+
+int MessageBoxA(HWND /*owner*/, LPCSTR text, LPCSTR caption, UINT type) {
+  const std::string textUtf8 = winport::Utf8FromAnsi(text ? text : "");
+  const std::string captionUtf8 = caption ? winport::Utf8FromAnsi(caption) : std::string(u8"错误");
+  const std::vector<Button> buttons = ButtonsOf(type);
+  if (winport::IsHeadless()) {
+    std::fprintf(stderr, "[%s] %s\n", captionUtf8.c_str(), textUtf8.c_str());
+    std::fflush(stderr);
+    const int configured = ConfiguredAnswer(buttons);
+    return configured ? configured : DecliningAnswer(type);
+  }
+  return ShowSdlBox(captionUtf8, textUtf8, type, buttons);
+}
+
+HINSTANCE ShellExecuteA(HWND /*owner*/, LPCSTR operation, LPCSTR file, LPCSTR /*parameters*/,
+                        LPCSTR /*directory*/, INT /*showCommand*/) {
+  if ((operation && ::strcasecmp(operation, "open") != 0) || !file || !IsWebAddress(file)) {
+    return ShellResult(SE_ERR_NOASSOC);
+  }
+  const std::string opener = FindOpener();
+  if (opener.empty() || ::access(opener.c_str(), X_OK) != 0) return ShellResult(SE_ERR_FNF);
+  return StartDetached(opener, file) ? ShellResult(42) : ShellResult(SE_ERR_FNF);
+}
+
+void OutputDebugStringA(LPCSTR text) {
+  if (!text) return;
+  const std::string utf8 = winport::Utf8FromAnsi(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  std::fflush(stderr);
+}

@@ -1,0 +1,499 @@
+#include "platform/win/win_window.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/win/runtime.h"
+#include "platform/win/win_time.h"
+#include "platform/win/window_core.h"
+#include "platform/win/window_link.h"
+
+namespace {
+
+using winport::Window;
+
+struct WindowClass {
+  std::string name;
+  UINT style;
+  WNDPROC proc;
+  HINSTANCE instance;
+};
+
+struct ClassTable {
+  std::mutex mutex;
+  std::map<std::string, WindowClass> classes;  // by lower-case name
+};
+
+ClassTable& Classes() {
+  static ClassTable* table = new ClassTable;
+  return *table;
+}
+
+std::string LowerAscii(const char* text) {
+  std::string out = text;
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+ATOM AddClass(LPCSTR name, UINT style, WNDPROC proc, HINSTANCE instance) {
+  if (!name || IS_INTRESOURCE(name) || !*name || !proc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  ClassTable& table = Classes();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  const std::string key = LowerAscii(name);
+  if (table.classes.count(key)) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
+  table.classes[key] = WindowClass{name, style, proc, instance};
+  // Atoms of registered classes lie in 0xC000-0xFFFF.
+  return static_cast<ATOM>(0xC000 + table.classes.size());
+}
+
+bool FindClass(LPCSTR name, WindowClass* out) {
+  if (!name || IS_INTRESOURCE(name)) return false;
+  ClassTable& table = Classes();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto it = table.classes.find(LowerAscii(name));
+  if (it == table.classes.end()) return false;
+  *out = it->second;
+  return true;
+}
+
+bool OwnedByCaller(const Window& window) { return window.owner == winport::CurrentQueue(); }
+
+bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
+  if (filter && msg.hwnd != filter) return false;
+  if (filterMin == 0 && filterMax == 0) return true;
+  return msg.message >= filterMin && msg.message <= filterMax;
+}
+
+uint64_t NowMs() { return winport::CurrentMilliseconds(); }
+
+enum class Taken { kNone, kMessage, kQuit };
+
+// The next posted message, WM_QUIT or timer message of the calling thread that passes the filter.
+Taken TakeMessage(LPMSG out, HWND filter, UINT filterMin, UINT filterMax, bool remove) {
+  winport::ThreadQueue& queue = *winport::CurrentQueue();
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+    if (!Matches(*it, filter, filterMin, filterMax)) continue;
+    *out = *it;
+    if (remove) queue.posted.erase(it);
+    return Taken::kMessage;
+  }
+  if (queue.quitPosted && Matches(MSG{filter, WM_QUIT, 0, 0, 0, {0, 0}}, filter, filterMin, filterMax)) {
+    *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, GetTickCount(), {0, 0}};
+    if (remove) queue.quitPosted = false;
+    return Taken::kQuit;
+  }
+  const uint64_t now = NowMs();
+  for (winport::Timer& timer : queue.timers) {
+    if (timer.due > now) continue;
+    const MSG msg{timer.hwnd, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.proc), GetTickCount(), {0, 0}};
+    if (!Matches(msg, filter, filterMin, filterMax)) continue;
+    *out = msg;
+    if (remove) timer.due = now + timer.interval;
+    return Taken::kMessage;
+  }
+  return Taken::kNone;
+}
+
+// Milliseconds until the calling thread's next timer is due; -1 without timers.
+int NextTimerTimeout() {
+  winport::ThreadQueue& queue = *winport::CurrentQueue();
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  if (queue.timers.empty()) return -1;
+  const uint64_t now = NowMs();
+  uint64_t next = UINT64_MAX;
+  for (const winport::Timer& timer : queue.timers) next = std::min(next, timer.due);
+  return next <= now ? 0 : static_cast<int>(std::min<uint64_t>(next - now, 0x7FFFFFFF));
+}
+
+// A timer procedure in lParam of WM_TIMER is called only when it is a live timer of this thread.
+bool IsLiveTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc) {
+  winport::ThreadQueue& queue = *winport::CurrentQueue();
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  for (const winport::Timer& timer : queue.timers) {
+    if (timer.hwnd == hwnd && timer.id == id && timer.proc == proc) return true;
+  }
+  return false;
+}
+
+void DestroyTree(const std::shared_ptr<Window>& window);
+
+void DestroyChildren(HWND parent) {
+  for (const std::shared_ptr<Window>& child : winport::LocalWindows()) {
+    bool isChild;
+    {
+      std::lock_guard<std::mutex> lock(winport::WindowMutex());
+      isChild = child->parent == parent && !child->destroying;
+    }
+    if (isChild && OwnedByCaller(*child)) DestroyTree(child);
+  }
+}
+
+void DestroyTree(const std::shared_ptr<Window>& window) {
+  {
+    std::lock_guard<std::mutex> lock(winport::WindowMutex());
+    if (window->destroying) return;
+    window->destroying = true;
+  }
+  const HWND hwnd = HandleFromValue(window->handle);
+  if (window->linked) winport::LinkUnregister(window->handle);
+  winport::CallProcedure(window, WM_DESTROY, 0, 0);
+  DestroyChildren(hwnd);
+  winport::CallProcedure(window, WM_NCDESTROY, 0, 0);
+  winport::RemoveWindow(window->handle);
+}
+
+}  // namespace
+
+ATOM RegisterClassA(const WNDCLASSA* windowClass) {
+  if (!windowClass) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return AddClass(windowClass->lpszClassName, windowClass->style, windowClass->lpfnWndProc, windowClass->hInstance);
+}
+
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
+  if (!windowClass || windowClass->cbSize != sizeof(WNDCLASSEXA)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return AddClass(windowClass->lpszClassName, windowClass->style, windowClass->lpfnWndProc, windowClass->hInstance);
+}
+
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE /*instance*/) {
+  if (!className || IS_INTRESOURCE(className)) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return FALSE;
+  }
+  ClassTable& table = Classes();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  if (table.classes.erase(LowerAscii(className)) == 0) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
+  // Only the system's stock icon: the program has no icon resources here.
+  if (instance == nullptr && name == IDI_APPLICATION) return reinterpret_cast<HICON>(static_cast<uintptr_t>(32512));
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return nullptr;
+}
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
+  if (instance == nullptr && name == IDC_ARROW) return reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(32512));
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return nullptr;
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+  if (!moduleName) return winport::ProgramModule();
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return nullptr;
+}
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID createParam) {
+  WindowClass windowClass;
+  if (!FindClass(className, &windowClass)) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return nullptr;
+  }
+  if (x == CW_USEDEFAULT) x = y = 0;
+  if (width == CW_USEDEFAULT) {
+    width = 640;
+    height = 480;
+  }
+  auto window = std::make_shared<Window>();
+  window->handle = winport::AllocateHandle();
+  if (window->handle == 0) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  window->owner = winport::CurrentQueue();
+  window->className = windowClass.name;
+  window->title = windowName ? windowName : "";
+  window->proc = windowClass.proc;
+  window->style = style;
+  window->exStyle = exStyle;
+  window->instance = instance;
+  window->parent = parent;
+  window->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  window->visible = (style & WS_VISIBLE) != 0;
+  winport::InsertWindow(window);
+  const HWND hwnd = HandleFromValue(window->handle);
+
+  CREATESTRUCTA create{createParam, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
+                       windowName, className, exStyle};
+  const LPARAM createArg = reinterpret_cast<LPARAM>(&create);
+  if (!winport::CallProcedure(window, WM_NCCREATE, 0, createArg) ||
+      winport::CallProcedure(window, WM_CREATE, 0, createArg) == -1) {
+    DestroyTree(window);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  if (!winport::IsChildWindow(*window)) window->linked = winport::LinkRegister(*window);
+  winport::CallProcedure(window, WM_SIZE, SIZE_RESTORED,
+                         MAKELPARAM(static_cast<WORD>(std::max(width, 0)), static_cast<WORD>(std::max(height, 0))));
+  return hwnd;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+  std::shared_ptr<Window> window = winport::FindLocalWindow(hwnd);
+  if (!window) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (!OwnedByCaller(*window)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  DestroyTree(window);
+  return TRUE;
+}
+
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  switch (message) {
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    default: return 0;
+  }
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+BOOL IsWindow(HWND hwnd) {
+  if (!hwnd) return FALSE;
+  if (std::shared_ptr<Window> window = winport::FindLocalWindow(hwnd)) return TRUE;
+  return winport::LinkIsWindow(hwnd) ? TRUE : FALSE;
+}
+
+HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
+  for (const std::shared_ptr<Window>& window : winport::LocalWindows()) {
+    if (winport::IsChildWindow(*window)) continue;
+    if (className && ::strcasecmp(window->className.c_str(), className) != 0) continue;
+    if (windowName && window->title != windowName) continue;
+    return HandleFromValue(window->handle);
+  }
+  return winport::LinkFindWindow(className, windowName);
+}
+
+HWND GetDesktopWindow() {
+  // No process has id 0, so this value is no window of any process.
+  return HandleFromValue(0x00000001);
+}
+
+LONG_PTR GetWindowLongA(HWND hwnd, int index) {
+  std::shared_ptr<Window> window = winport::FindLocalWindow(hwnd);
+  if (!window) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  std::lock_guard<std::mutex> lock(winport::WindowMutex());
+  switch (index) {
+    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(window->proc);
+    case GWL_USERDATA: return window->userData;
+    case GWL_STYLE: return static_cast<LONG_PTR>(window->style | (window->visible ? WS_VISIBLE : 0));
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(window->exStyle);
+    case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(window->instance);
+    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+  }
+}
+
+LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value) {
+  std::shared_ptr<Window> window = winport::FindLocalWindow(hwnd);
+  if (!window) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  std::lock_guard<std::mutex> lock(winport::WindowMutex());
+  LONG_PTR previous = 0;
+  switch (index) {
+    case GWL_WNDPROC:
+      if (value == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      previous = reinterpret_cast<LONG_PTR>(window->proc);
+      window->proc = reinterpret_cast<WNDPROC>(value);
+      break;
+    case GWL_USERDATA:
+      previous = window->userData;
+      window->userData = value;
+      break;
+    case GWL_STYLE:
+      previous = static_cast<LONG_PTR>(window->style);
+      window->style = static_cast<DWORD>(value);
+      break;
+    case GWL_EXSTYLE:
+      previous = static_cast<LONG_PTR>(window->exStyle);
+      window->exStyle = static_cast<DWORD>(value);
+      break;
+    case GWL_HINSTANCE:
+      previous = reinterpret_cast<LONG_PTR>(window->instance);
+      window->instance = reinterpret_cast<HINSTANCE>(value);
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+  }
+  // A previous value of 0 is told from failure by the last error, as on Windows.
+  SetLastError(ERROR_SUCCESS);
+  return previous;
+}
+
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return FALSE;
+  }
+  const MSG msg{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}};
+  if (!hwnd) {
+    if (winport::DeliverPosted(winport::CurrentQueue(), msg)) return TRUE;
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return FALSE;
+  }
+  if (std::shared_ptr<Window> window = winport::FindLocalWindow(hwnd)) {
+    if (winport::DeliverPosted(window->owner, msg)) return TRUE;
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return FALSE;
+  }
+  if (winport::LinkPost(hwnd, message, wParam, lParam)) return TRUE;
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return FALSE;
+}
+
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<Window> window = winport::FindLocalWindow(hwnd);
+  if (!window) return winport::LinkSend(hwnd, message, wParam, lParam);
+  if (OwnedByCaller(*window)) return winport::CallProcedure(window, message, wParam, lParam);
+
+  auto wait = std::make_shared<winport::LocalWait>();
+  wait->sender = winport::CurrentQueue();
+  winport::SentMessage sent;
+  sent.hwnd = hwnd;
+  sent.message = message;
+  sent.wParam = wParam;
+  sent.lParam = lParam;
+  sent.local = wait;
+  winport::DeliverSent(window->owner, std::move(sent));
+  while (!wait->done.load(std::memory_order_acquire)) {
+    winport::DispatchSentMessages();
+    if (wait->done.load(std::memory_order_acquire)) break;
+    winport::WaitForQueue(-1, -1);
+  }
+  return wait->result;
+}
+
+BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  for (;;) {
+    winport::DispatchSentMessages();
+    switch (TakeMessage(msg, hwnd, filterMin, filterMax, true)) {
+      case Taken::kMessage: return TRUE;
+      case Taken::kQuit: return FALSE;
+      case Taken::kNone: break;
+    }
+    winport::WaitForQueue(NextTimerTimeout(), -1);
+  }
+}
+
+BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  winport::DispatchSentMessages();
+  return TakeMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) != Taken::kNone;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+  if (!msg) return 0;
+  if (msg->message == WM_TIMER && msg->lParam != 0) {
+    TIMERPROC proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    if (IsLiveTimer(msg->hwnd, msg->wParam, proc)) proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+    return 0;
+  }
+  std::shared_ptr<Window> window = winport::FindLocalWindow(msg->hwnd);
+  return window ? winport::CallProcedure(window, msg->message, msg->wParam, msg->lParam) : 0;
+}
+
+void PostQuitMessage(int exitCode) {
+  winport::ThreadQueue& queue = *winport::CurrentQueue();
+  {
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.quitPosted = true;
+    queue.quitCode = exitCode;
+  }
+  queue.Wake();
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+  std::shared_ptr<winport::ThreadQueue> queue = winport::CurrentQueue();
+  if (hwnd) {
+    std::shared_ptr<Window> window = winport::FindLocalWindow(hwnd);
+    if (!window) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    queue = window->owner;
+  }
+  const UINT interval = std::max<UINT>(elapse, 10);  // the smallest period Windows keeps
+  {
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    if (!hwnd) {
+      // Timers without a window get a new id of their own.
+      UINT_PTR fresh = 1;
+      for (bool used = true; used;) {
+        used = false;
+        for (const winport::Timer& timer : queue->timers) {
+          if (!timer.hwnd && timer.id == fresh) {
+            used = true;
+            ++fresh;
+          }
+        }
+      }
+      id = fresh;
+    }
+    bool replaced = false;
+    for (winport::Timer& timer : queue->timers) {
+      if (timer.hwnd == hwnd && timer.id == id) {
+        timer = winport::Timer{hwnd, id, interval, NowMs() + interval, proc};
+        replaced = true;
+      }
+    }
+    if (!replaced) queue->timers.push_back(winport::Timer{hwnd, id, interval, NowMs() + interval, proc});
+  }
+  queue->Wake();
+  return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  std::shared_ptr<winport::ThreadQueue> queue = winport::CurrentQueue();
+  if (hwnd) {
+    std::shared_ptr<Window> window = winport::FindLocalWindow(hwnd);
+    if (!window) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    queue = window->owner;
+  }
+  std::lock_guard<std::mutex> lock(queue->mutex);
+  const auto before = queue->timers.size();
+  queue->timers.erase(std::remove_if(queue->timers.begin(), queue->timers.end(),
+                                     [&](const winport::Timer& timer) { return timer.hwnd == hwnd && timer.id == id; }),
+                      queue->timers.end());
+  return queue->timers.size() != before ? TRUE : FALSE;
+}
