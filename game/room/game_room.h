@@ -1,0 +1,161 @@
+#pragma once
+// GameRoom: the one game-room object. It owns the hall channel, receives the hall's notifications as
+// its HallChannelSink, dispatches the server's game commands to their handlers and sends the client's
+// requests. Its state is grouped as the parts of the game that own it; each group starts at the values
+// the room is built with.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "game/room/game_commands.h"
+#include "game/room/room_readings.h"
+#include "hall/hall_channel.h"
+#include "hall/hall_channel_sink.h"
+
+class GameRoom : public HallChannelSink {
+ public:
+  ~GameRoom() override;
+  GameRoom(const GameRoom&) = delete;
+  GameRoom& operator=(const GameRoom&) = delete;
+
+  HallChannel* GetHallChannel() { return hallChannel.get(); }
+
+  // ---- HallChannelSink ----
+  void OnOwnUserGone() override;
+  bool OnGameMessage(const uint16_t cmd[2], const void* data, uint16_t size) override;
+  void OnMemberOrder(UserRecord* user, uint16_t chair, uint32_t unused) override;
+  void OnUserStatus(UserRecord* user, uint16_t chair, uint32_t looksOn) override;
+  void OnUserScore(UserRecord* user, uint16_t chair, uint32_t unused) override;
+
+  // ---- Game commands from the server ----
+  bool DispatchGameCommand(uint16_t sub, const void* data, uint16_t size);
+  bool OnMatchState(uint16_t sub, const void* data, uint16_t size);
+  bool OnConfigUpdated(const void* data, uint16_t size);
+  bool OnRankList(const void* data, uint16_t size);
+  bool OnIgnoredMessage122(const void* data, uint16_t size);
+  bool OnPingReply(const void* data, uint16_t size);
+  bool OnWheelEnd(const void* data, uint16_t size);
+
+  // ---- Requests to the server (group 100); none is sent while the own user looks on ----
+  bool SendGameCommand(uint16_t sub);
+  bool SendGameData(uint16_t sub, const void* data, uint16_t size);
+  void SendExchange(bool buy, bool toMax);
+  void SendBet();
+  void SendFire(int32_t cannonType, float angle, int32_t bet, int32_t barrels, int32_t lockId);
+  void SendHit(uint32_t targetId, uint16_t chair, uint32_t bulletNo, int32_t cannonType, int32_t bet, int32_t barrels,
+               uint32_t lockId);
+  void SendSpecialKillRequest(const gamecmd::SpecialKillRequest* request);
+  void SendNumberTargetHit(uint16_t seat, uint32_t targetId);
+  void SendAdminCommand(uint8_t code);
+  void SendListAdminCommand(uint32_t gameId, uint8_t op);
+  void SendPenguinSetting(uint32_t gameId, uint32_t count, uint32_t probability);
+  void SendWheelResult(uint16_t chair, uint32_t awardIndex);
+  void SendContinueChallenge();
+  void SendCannonLevel(int32_t level);
+
+  // While a modal box is open on the engine thread, hall messages that reach the room are kept and
+  // handled, in order, when the last hold ends, so that no handler runs inside the interrupted frame.
+  class HallMessageHold {
+   public:
+    explicit HallMessageHold(GameRoom* room);
+    ~HallMessageHold();
+    HallMessageHold(const HallMessageHold&) = delete;
+    HallMessageHold& operator=(const HallMessageHold&) = delete;
+
+   private:
+    GameRoom* room_;
+  };
+  bool HallMessagesHeld() const { return holdDepth_ > 0; }
+
+  // ---- The game clock: milliseconds since the start clock cell ----
+  int64_t GameClockMs() const;
+
+  // ---- Game commands (see DispatchGameCommand) ----
+  std::atomic<bool> gameCommandsAccepted{false};  // set at the end of loading
+
+  // ---- Room configuration ----
+  int32_t exchangeRatio = 1;
+  int32_t exchangeDivisor = 1;
+  int32_t exchangeStep = 1;
+  int32_t minBet = 1;
+  int32_t maxBet = 9900;
+  int32_t defaultBet = 0;
+
+  // ---- Own cannon ----
+  int32_t cannonType = 1;
+  int32_t bet = 1000;
+  int32_t cannonLevel = 1;
+  int32_t bulletCounter = 0;
+  bool frozen = false;
+  int64_t baseScore[gamecmd::kSeatCount] = {};  // by view seat
+
+  // ---- Exchange and firing tips ----
+  bool exchangeRefusedTip = false;  // a buy was refused for lack of coins
+  uint32_t noTargetSince = 0;       // game clock of the first targetless shot of a row; 0 none
+
+  // ---- Target spawning ----
+  bool tideActive = false;
+  int32_t tideBatchCount = 0;
+
+  // ---- Link watch ----
+  uint32_t lastServerActivity = 0;  // game clock
+  int64_t pingRoundTrip = 0;        // milliseconds
+
+  // ---- Rank board ----
+  int32_t ownRank = 0;
+  int64_t ownRankScore = 0;
+  int64_t ownRankExtra = 0;
+  int32_t rankCount = 0;
+  uint32_t rankUserIds[gamecmd::kRankRows] = {};
+  char rankNames[gamecmd::kRankRows][33] = {};  // each always terminated
+  int64_t rankScores[gamecmd::kRankRows] = {};
+  char rankText[1025] = {};                      // always terminated
+
+  // ---- Admin texts ----
+  char16_t adminNoticeText[128] = {};
+
+  // ---- Wheels and challenges ----
+  bool wheelRunning = false;
+  int32_t challengeAttempts = 0;
+
+  // ---- The start clock cell: a clock value, made when the channel starts ----
+  std::unique_ptr<uint32_t> startClock;
+
+ protected:
+  // The room over its hall channel (owned).
+  explicit GameRoom(std::unique_ptr<HallChannel> channel);
+
+  // The cannon panel and the target manager as the senders read them; owned by the room.
+  SeatReadings* seatReadings = nullptr;
+  TargetReadings* targetReadings = nullptr;
+
+ private:
+  struct HeldCommand {
+    uint16_t main;
+    uint16_t sub;
+    std::vector<uint8_t> record;
+  };
+
+  bool HandleGameMessage(uint16_t main, uint16_t sub, const void* data, uint16_t size);
+  void HoldGameMessage(uint16_t main, uint16_t sub, const void* data, uint16_t size);
+  void ReleaseHeldMessages();
+
+  // The own user record when the own user may send: a channel, not looking on, a record.
+  UserRecord* SendingUser();
+  // The view seat of a server chair; false when there is no channel or the seat lies outside 0-5.
+  bool ViewSeatOf(uint16_t chair, uint16_t* view);
+  bool HasAdminRights();
+  int64_t SeatScore(uint16_t view) const;
+  bool SeatBusy(uint16_t view) const;
+
+  std::unique_ptr<HallChannel> hallChannel;
+  int holdDepth_ = 0;
+  std::deque<HeldCommand> heldCommands_;
+};
+
+// Milliseconds of the game clock since the start clock cell (from the start of the process while there is
+// no cell).
+int64_t ElapsedMs(const uint32_t* startClock);
