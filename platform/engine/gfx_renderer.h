@@ -43,6 +43,7 @@ class GfxRenderer {
   bool CanDraw(const char* operation);
   void Queue(Primitive primitive, HTEXTURE tex, int blend, const hgeVertex* vertices, int count);
   void Flush();
+  void EnsureIndices(size_t quads);
   void ApplyBlend(int blend);
   void ApplyProjection();
   void ApplyClipping();
@@ -56,6 +57,9 @@ class GfxRenderer {
   int screenWidth_ = 0;
   int screenHeight_ = 0;
   GLuint white_ = 0;
+  GLuint vertexBuffer_ = 0;
+  GLuint indexBuffer_ = 0;
+  size_t indexBufferQuads_ = 0;
 
   // The scene's surface.
   int width_ = 0;
@@ -65,7 +69,6 @@ class GfxRenderer {
 
   // The batch being collected.
   std::vector<hgeVertex> vertices_;
-  std::vector<uint32_t> indices_;
   Primitive primitive_ = Primitive::kQuads;
   HTEXTURE batchTexture_ = 0;
   int batchBlend_ = BLEND_DEFAULT;

@@ -24,5 +24,9 @@ bool GlApi::Load() {
   ok &= Fetch(&BindRenderbuffer, "glBindRenderbuffer");
   ok &= Fetch(&RenderbufferStorage, "glRenderbufferStorage");
   ok &= Fetch(&FramebufferRenderbuffer, "glFramebufferRenderbuffer");
+  ok &= Fetch(&GenBuffers, "glGenBuffers");
+  ok &= Fetch(&DeleteBuffers, "glDeleteBuffers");
+  ok &= Fetch(&BindBuffer, "glBindBuffer");
+  ok &= Fetch(&BufferData, "glBufferData");
   return ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// OpenGL entry points beyond the 1.1 set that the engine uses (render targets), fetched from the context.
+// OpenGL entry points beyond the 1.1 set that the engine uses (render targets, vertex buffers), fetched
+// from the context.
 
 // wintypes.h first: the GL header then keeps the empty APIENTRY that the engine interface declares.
 // clang-format off
@@ -18,6 +19,10 @@ struct GlApi {
   PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
   PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
   PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
+  PFNGLGENBUFFERSPROC GenBuffers = nullptr;
+  PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
+  PFNGLBINDBUFFERPROC BindBuffer = nullptr;
+  PFNGLBUFFERDATAPROC BufferData = nullptr;
 
   // With the context current. False when an entry point is missing.
   bool Load();

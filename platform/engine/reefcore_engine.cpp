@@ -1,6 +1,7 @@
 #include "platform/engine/reefcore_engine.h"
 
 #include <SDL2/SDL_image.h>
+#include <malloc.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -104,6 +105,10 @@ bool ReefCore::System_Initiate() {
     return false;
   }
   log_.Write("reefcore engine starting");
+  // A software rasteriser frees and grows its binning memory every frame; returning it to the system
+  // each time costs more than the drawing.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     SetError(std::string("System_Initiate: cannot start SDL video: ") + SDL_GetError());
     return false;
