@@ -56,8 +56,9 @@ class GameRoom : public HallChannelSink {
   void SendContinueChallenge();
   void SendCannonLevel(int32_t level);
 
-  // While a modal box is open on the engine thread, hall messages that reach the room are kept and
-  // handled, in order, when the last hold ends, so that no handler runs inside the interrupted frame.
+  // While a modal box is open on the engine thread, the game commands that the room takes are kept and
+  // handled, in order, when the last hold ends, so that no handler runs while the frame waits for the box.
+  // Commands the room does not take go back to the channel at once.
   class HallMessageHold {
    public:
     explicit HallMessageHold(GameRoom* room);
