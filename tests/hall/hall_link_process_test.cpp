@@ -1,0 +1,147 @@
+// The link between two real processes over the win layer: the hall simulator starts a small host program
+// that runs a HallChannel, and they exchange the handshake, the configuration, user messages, texts, a
+// full-size game command each way and the close.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) lines.push_back(line);
+  return lines;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// Runs argv with extra environment and returns its exit code; -1 when it had to be killed after limitMs.
+int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int limitMs) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class HallLinkProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/hall-link-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override {
+    const std::string command = "rm -rf " + folder;   // our own mkdtemp folder
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  std::string folder;
+};
+
+const char kScenario[] = u8R"(# the link test
+wait connect timeout=20000
+connect
+wait recv 0/2
+config user=1001 table=2 chair=1 chairs=6 room="测试房间"
+enter user=1001 chair=1 status=sit nick="玩家" coins=5000
+enter user=2001 chair=4 status=play nick="机器人一" coins=777
+enter user=3001 chair=4 status=look nick="看客"
+status user=2001 status=look
+score user=2001 coins=-25
+order user=2001 order=3
+gamestart
+notice sender="系统" text="欢迎光临"
+sysmsg text="系统消息"
+command 100/200 size=4092 fill=0x5a
+wait recv 1/1 cmd=100/201 record=4092
+closegame
+wait close count=2
+wait exit code=0
+)";
+
+TEST_F(HallLinkProcessTest, HallAndGameExchangeEveryKindOfMessage) {
+  const std::string scenario = folder + "/link.scenario";
+  std::ofstream(scenario) << kScenario;
+  const std::string hallLog = folder + "/hallsim.log";
+  const std::string hostLog = folder + "/host.log";
+  const int code = RunProgram({HALLSIM_PATH, "--scenario", scenario, "--log", hallLog, "--game-dir", folder, "--timeout",
+                        "20000", "--", HOST_PATH},
+                       {"HALL_HOST_LOG=" + hostLog, "WINPORT_DIR=" + folder + "/winport"}, 60000);
+  const std::string hall = ReadFile(hallLog);
+  const std::string host = ReadFile(hostLog);
+  ASSERT_EQ(code, 0) << "hallsim log:\n" << hall << "\nhost log:\n" << host;
+
+  std::vector<std::string> hostLines = Lines(host);
+  ASSERT_GE(hostLines.size(), 2u) << host;
+  EXPECT_EQ(hostLines[0], "Initialize 1");
+  const std::string gameWindow = hostLines[1].substr(std::string("GameWindow ").size());
+  hostLines.erase(hostLines.begin(), hostLines.begin() + 2);
+  const std::vector<std::string> expected = {
+      "OnUserEnter(1001,1,0)", "NickName 玩家 Coins 5000",
+      "OnUserEnter(2001,4,0)", "NickName 机器人一 Coins 777",
+      "OnUserEnter(2001,4,0)", "NickName 机器人一 Coins 777",   // the looker-on resets the watched seat
+      "OnUserStatus(2001,4,1)",
+      "OnUserScore(2001,4,0)", "Coins -25",
+      "OnMemberOrder(2001,4,0)",
+      "OnUserStatus(2001,4,0)", "OnUserStatus(1001,1,0)",        // game start, by view seat
+      "OnGameMessage(102/554,160)", "ShowMessage([系统:]欢迎光临,0)",
+      "OnGameMessage(101/300,13)", "ShowMessage(系统消息,1)",
+      "OnGameMessage(100/200,4092)", "SendSocketData 1",
+      "CloseGame", "Shutdown 1", "Shutdown 1", "MyUserRecord null",
+      "Room 测试房间 chairs 6"};
+  EXPECT_EQ(hostLines, expected) << host;
+
+  EXPECT_THAT(hall, HasSubstr("recv IpcConnect 0/1 size=0"));
+  EXPECT_THAT(hall, HasSubstr("recv IpcConnectReply 0/2 size=0"));
+  EXPECT_THAT(hall, HasSubstr("send IpcSocketRecv 1/2 size=4096 cmd=100/200 record=4092 | 5a 5a"));
+  EXPECT_THAT(hall, HasSubstr("recv IpcSocketSend 1/1 size=4096 cmd=100/201 record=4092 | 5a 5a"));
+  EXPECT_EQ(Count(hall, "recv IpcClose 0/3"), 2u) << hall;
+  EXPECT_THAT(hall, HasSubstr("program ended with code 0"));
+  EXPECT_THAT(hall, HasSubstr("game window in the block " + gameWindow + "\n"));
+  EXPECT_THAT(hall, Not(HasSubstr("drop ")));
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// hallsim: plays the hall program for the game. It creates the hall window and the room-token block,
+// starts the game with "/RoomToken:<name>", answers the link, plays a scenario and logs every message.
+
+#include <getopt.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/hallsim/hall_link.h"
+#include "tools/hallsim/message_log.h"
+#include "tools/hallsim/process_launcher.h"
+#include "tools/hallsim/scenario.h"
+#include "tools/hallsim/scenario_runner.h"
+
+namespace {
+
+volatile sig_atomic_t stopRequested = 0;
+
+void OnStopSignal(int) { stopRequested = 1; }
+
+const char kUsage[] = u8""
+    "Usage: hallsim [OPTION]... [--] [PROGRAM [ARG]...]\n"
+    "Plays the hall program for the game: creates the hall window and the room-token block, starts\n"
+    "PROGRAM with \"/RoomToken:<name>\" and the ARGs in the game folder, answers the link, plays a scenario\n"
+    "and logs every message that passes the link, decoded by name.\n"
+    "\n"
+    "PROGRAM defaults to raviv in the game folder; a name without \"/\" is looked up there.\n"
+    "\n"
+    "  -s, --scenario=FILE  play FILE (see README.md); without it the built-in table below is played:\n"
+    "                       connect, configuration, the own user and the bots\n"
+    "  -l, --log=FILE       write the message log to FILE (default: hallsim.log in the game folder)\n"
+    "  -g, --game-dir=DIR   the game folder, current folder of PROGRAM (default: hallsim's own folder)\n"
+    "  -t, --token=NAME     name of the room-token block (default: hallsim.<pid>)\n"
+    "  -n, --no-start       start no program: print the switch to give a game and wait for it\n"
+    "      --timeout=MS     default time limit of a scenario's waits (default 30000; 0: none)\n"
+    "      --user=ID        built-in table: own user id (default 1001)\n"
+    "      --table=N        built-in table: table number (default 1)\n"
+    "      --chair=N        built-in table: own chair (default 3)\n"
+    "      --chairs=N       built-in table: chairs at the table (default 6)\n"
+    "      --bots=N         built-in table: bots at the other chairs (default 2)\n"
+    "      --nick=TEXT      built-in table: own nickname (default 玩家)\n"
+    "      --coins=N        built-in table: coins of every user (default 100000)\n"
+    "      --room=TEXT      built-in table: room name (default 欢乐渔场)\n"
+    "  -h, --help           show this help and exit\n"
+    "\n"
+    "After the scenario hallsim serves the link until the program ends (with --no-start: until the game\n"
+    "closes the link). Exit status: 0 done, 1 a step failed or the program could not start, 2 bad usage.\n";
+
+struct Options {
+  std::string scenarioFile;
+  std::string logFile;
+  std::string gameDir;
+  std::string token;
+  bool noStart = false;
+  int timeoutMs = 30000;
+  long user = 1001;
+  long table = 1;
+  long chair = 3;
+  long chairs = 6;
+  long bots = 2;
+  std::string nick = u8"玩家";
+  long coins = 100000;
+  std::string room = u8"欢乐渔场";
+  std::vector<std::string> program;
+};
+
+std::string OwnFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return ".";
+  const std::string exe(path, static_cast<size_t>(length));
+  return exe.substr(0, exe.rfind('/'));
+}
+
+bool ToLong(const char* text, long low, long high, long* value) {
+  char* end = nullptr;
+  *value = std::strtol(text, &end, 0);
+  return *text && !*end && *value >= low && *value <= high;
+}
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  enum { kTimeout = 256, kUser, kTable, kChair, kChairs, kBots, kNick, kCoins, kRoom };
+  static const option longOptions[] = {
+      {"scenario", required_argument, nullptr, 's'}, {"log", required_argument, nullptr, 'l'},
+      {"game-dir", required_argument, nullptr, 'g'}, {"token", required_argument, nullptr, 't'},
+      {"no-start", no_argument, nullptr, 'n'},       {"timeout", required_argument, nullptr, kTimeout},
+      {"user", required_argument, nullptr, kUser},   {"table", required_argument, nullptr, kTable},
+      {"chair", required_argument, nullptr, kChair}, {"chairs", required_argument, nullptr, kChairs},
+      {"bots", required_argument, nullptr, kBots},   {"nick", required_argument, nullptr, kNick},
+      {"coins", required_argument, nullptr, kCoins}, {"room", required_argument, nullptr, kRoom},
+      {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0}};
+  long timeout = options->timeoutMs;
+  for (;;) {
+    const int c = getopt_long(argc, argv, "+s:l:g:t:nh", longOptions, nullptr);
+    if (c == -1) break;
+    bool ok = true;
+    switch (c) {
+      case 's': options->scenarioFile = optarg; break;
+      case 'l': options->logFile = optarg; break;
+      case 'g': options->gameDir = optarg; break;
+      case 't': options->token = optarg; break;
+      case 'n': options->noStart = true; break;
+      case kTimeout: ok = ToLong(optarg, 0, 86400000, &timeout); break;
+      case kUser: ok = ToLong(optarg, 0, 0xFFFFFFFFL, &options->user); break;
+      case kTable: ok = ToLong(optarg, 0, 0xFFFF, &options->table); break;
+      case kChair: ok = ToLong(optarg, 0, 0xFFFF, &options->chair); break;
+      case kChairs: ok = ToLong(optarg, 1, 100, &options->chairs); break;
+      case kBots: ok = ToLong(optarg, 0, 99, &options->bots); break;
+      case kNick: options->nick = optarg; break;
+      case kCoins: ok = ToLong(optarg, INT32_MIN, 0xFFFFFFFFL, &options->coins); break;
+      case kRoom: options->room = optarg; break;
+      case 'h': std::fputs(kUsage, stdout); std::exit(0);
+      default: return false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "hallsim: bad value for %s: %s\n", argv[optind - 1], optarg);
+      return false;
+    }
+  }
+  options->timeoutMs = static_cast<int>(timeout);
+  for (int i = optind; i < argc; ++i) options->program.push_back(argv[i]);
+  if (options->noStart && !options->program.empty()) {
+    std::fputs("hallsim: --no-start takes no PROGRAM\n", stderr);
+    return false;
+  }
+  return true;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// The built-in table: the own user and the bots at the chairs after the own one.
+std::string BuiltInScenario(const Options& o) {
+  std::ostringstream s;
+  s << "wait connect timeout=0\n"
+    << "connect\n"
+    << "config user=" << o.user << " table=" << o.table << " chair=" << o.chair << " chairs=" << o.chairs
+    << " room=" << Quoted(o.room) << "\n"
+    << "enter user=" << o.user << " chair=" << o.chair << " status=sit nick=" << Quoted(o.nick)
+    << " coins=" << o.coins << "\n";
+  for (long bot = 1; bot <= o.bots && bot < o.chairs; ++bot) {
+    s << "enter user=" << o.user + bot << " chair=" << (o.chair + bot) % o.chairs << " status=play nick="
+      << Quoted(u8"机器人" + std::to_string(bot)) << " coins=" << o.coins << "\n";
+  }
+  return s.str();
+}
+
+bool ReadFile(const std::string& path, std::string* text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream content;
+  content << file.rdbuf();
+  *text = content.str();
+  return true;
+}
+
+// A program named without "/" lives in the game folder; others are paths from the current folder.
+std::string ProgramPath(const std::string& name, const std::string& gameDir) {
+  const std::string path = name.find('/') == std::string::npos ? gameDir + "/" + name : name;
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fputs("Try 'hallsim --help'.\n", stderr);
+    return 2;
+  }
+  if (options.gameDir.empty()) options.gameDir = OwnFolder();
+  if (options.logFile.empty()) options.logFile = options.gameDir + "/hallsim.log";
+  if (options.token.empty()) options.token = "hallsim." + std::to_string(getpid());
+  if (options.program.empty() && !options.noStart) options.program.push_back("raviv");
+
+  std::string scenarioText = BuiltInScenario(options);
+  if (!options.scenarioFile.empty() && !ReadFile(options.scenarioFile, &scenarioText)) {
+    std::fprintf(stderr, "hallsim: cannot read %s\n", options.scenarioFile.c_str());
+    return 2;
+  }
+  std::vector<ScenarioStep> steps;
+  std::string error;
+  if (!ParseScenario(scenarioText, &steps, &error)) {
+    std::fprintf(stderr, "hallsim: %s: %s\n",
+                 options.scenarioFile.empty() ? "built-in table" : options.scenarioFile.c_str(), error.c_str());
+    return 2;
+  }
+
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  MessageLog log;
+  if (!log.Open(options.logFile, &error)) {
+    std::fprintf(stderr, "hallsim: %s\n", error.c_str());
+    return 1;
+  }
+  HallLink link;
+  link.AddObserver(&log);
+  if (!link.Open(options.token, "HallSim", &error)) {
+    std::fprintf(stderr, "hallsim: %s\n", error.c_str());
+    return 1;
+  }
+  log.Note("room token " + options.token + ", hall window " + std::to_string(HandleValue(link.Window())));
+
+  ChildProcess program;
+  if (options.noStart) {
+    std::printf("/RoomToken:%s\n", options.token.c_str());
+    std::fflush(stdout);
+  } else {
+    std::vector<std::string> argvOut = {ProgramPath(options.program[0], options.gameDir),
+                                        "/RoomToken:" + options.token};
+    argvOut.insert(argvOut.end(), options.program.begin() + 1, options.program.end());
+    if (!program.Start(argvOut, options.gameDir, &error)) {
+      log.Note("FAILED " + error);
+      std::fprintf(stderr, "hallsim: %s\n", error.c_str());
+      return 1;
+    }
+    log.Note("started " + argvOut[0] + " in " + options.gameDir);
+  }
+
+  ScenarioRunner runner(&link, options.noStart ? nullptr : &program, &log, options.timeoutMs, &stopRequested);
+  if (!runner.Run(steps, &error)) {
+    std::fprintf(stderr, "hallsim: %s\n", error.c_str());
+    program.Terminate(2000);
+    return 1;
+  }
+  runner.ServeUntilDone();
+  if (program.Started()) {
+    program.Terminate(2000);
+    log.Note("program ended with code " + std::to_string(program.ExitCode()));
+  }
+  log.Note("game window in the block " + std::to_string(link.GameWindowInBlock()));
+  return 0;
+}
