@@ -25,6 +25,7 @@ HWND WinChannelTransport::CreateChannelWindow(ChannelWindowProc proc) {
   windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.lpszClassName = kChannelClass;
+  // The window is 0 x 0 and hidden: it is never painted, so it needs no background brush.
   RegisterClassA(&windowClass);   // fails harmlessly when the class is already registered
   return CreateWindowExA(0, kChannelClass, kChannelClass, WS_CHILD, 0, 0, 0, 0, GetDesktopWindow(), nullptr,
                          instance, nullptr);
