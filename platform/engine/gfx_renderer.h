@@ -2,6 +2,7 @@
 // Scenes, quads and lines over OpenGL (fixed-function pipeline of a compatibility context). Quads are
 // collected while texture, blend mode, clipping and transform stay the same and go out in one draw call.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -53,7 +54,7 @@ class GfxRenderer {
   EngineLog& log_;
   const GlApi* gl_ = nullptr;
   bool inScene_ = false;
-  bool batching_ = true;
+  std::atomic<bool> batching_{true};
   int screenWidth_ = 0;
   int screenHeight_ = 0;
   GLuint white_ = 0;

@@ -159,7 +159,7 @@ class ReefCore final : public HGE {
   std::atomic<bool> titleChanged_{false};
 
   // The window and its thread.
-  bool initiated_ = false;
+  std::atomic<bool> initiated_{false};
   std::thread::id renderThread_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;

@@ -345,6 +345,30 @@ TEST_F(EngineLoopTest, TheHostGivesTheWindowHandleAndLosesItAtShutdown) {
   EXPECT_TRUE(hge_->System_Start());
 }
 
+TEST_F(EngineLoopTest, TitleAndMouseStatesReachTheWindow) {
+  StartEngine(false);
+  hge_->System_SetState(HGE_TITLE, "Quorvex 游戏");  // code page 936 bytes
+  hge_->System_SetState(HGE_HIDEMOUSE, true);
+  ASSERT_TRUE(hge_->System_Initiate());
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), u8"Quorvex 游戏");
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+  int frames = 0;
+  LoopScript::frame = [&] {
+    if (++frames == 1) {
+      hge_->System_SetState(HGE_HIDEMOUSE, false);  // as a dialog does when it opens
+      hge_->System_SetState(HGE_TITLE, "Quorvex");
+    }
+    return frames == 2;
+  };
+  ASSERT_TRUE(hge_->System_Start());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "Quorvex");
+  EXPECT_STREQ(hge_->System_GetState(HGE_TITLE), "Quorvex");
+}
+
 TEST_F(EngineLoopTest, SystemStartRefusesWithoutInitiateOrFrameFunction) {
   StartEngine(false);
   EXPECT_FALSE(hge_->System_Start());
