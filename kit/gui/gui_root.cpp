@@ -49,6 +49,7 @@ std::unique_lock<std::recursive_mutex> GuiRoot::Lock() {
 
 bool GuiRoot::Init(int width, int height) {
   std::lock_guard<std::recursive_mutex> lock(GuiMutex());
+  if (gui_) return true;
   imageLoader_ = new gcn::HGEImageLoader();
   gcn::Image::setImageLoader(imageLoader_);
 

@@ -28,7 +28,8 @@ class GuiRoot {
   // Holds the GUI lock while the result lives.
   static std::unique_lock<std::recursive_mutex> Lock();
 
-  // Builds the gui with a top container of width x height and the global font (SIMSUN.TTC, 12 pixels).
+  // Builds the gui with a top container of width x height and the global font (SIMSUN.TTC, 12 pixels);
+  // once: a second call changes nothing.
   bool Init(int width, int height);
   // Gui::logic and Gui::draw under the GUI lock; nothing before Init.
   void Logic();

@@ -6,9 +6,10 @@ FontObject::~FontObject() {
   if (face) FT_Done_Face(face);
 }
 
+// Never destroyed: DCs and fonts may be released by other objects' destructors at exit.
 ObjectTable& ObjectTable::Get() {
-  static ObjectTable table;
-  return table;
+  static ObjectTable* table = new ObjectTable();
+  return *table;
 }
 
 ObjectTable::ObjectTable() {
