@@ -345,8 +345,13 @@ PeerSockets& Peers() {
   return peers;
 }
 
+// A new connection to a registered window whose owner lives (a dying owner may still listen).
 int ConnectTo(uint32_t handle) {
-  if (RuntimeFolder().empty()) return -1;
+  RegistryEntry entry;
+  if (RuntimeFolder().empty() || !ReadRegistry(RegistryPath(handle), &entry) || entry.pid == ::getpid() ||
+      !ProcessAlive(entry.pid)) {
+    return -1;
+  }
   sockaddr_un address;
   if (!FillAddress(SocketPath(handle), &address)) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
