@@ -10,14 +10,13 @@ function(add_present_subdirectories dir)
   endforeach()
 endfunction()
 
-# A GoogleTest program registered with CTest. Tests run headless with the game folder as their
-# working folder unless the test sets another one.
+# A GoogleTest program registered with CTest, run with the game folder as its working folder. Its main
+# (tests/support) makes it headless unless the environment chose a display and a sound driver.
 function(add_project_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} headless_test_main GTest::gtest Threads::Threads)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${GAME_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
     DISCOVERY_TIMEOUT 60)
 endfunction()

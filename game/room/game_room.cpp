@@ -9,10 +9,6 @@ int64_t ElapsedMs(const uint32_t* startClock) {
   return startClock ? now - static_cast<int64_t>(*startClock) : now;
 }
 
-GameRoom::GameRoom(std::unique_ptr<HallChannel> channel) : hallChannel(std::move(channel)) {}
-
-GameRoom::~GameRoom() = default;
-
 int64_t GameRoom::GameClockMs() const { return ElapsedMs(startClock.get()); }
 
 // ---- HallChannelSink ----

@@ -8,12 +8,19 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/room/game_commands.h"
+#include "game/room/hud_resources.h"
 #include "game/room/room_readings.h"
 #include "hall/hall_channel.h"
 #include "hall/hall_channel_sink.h"
+
+class GdiGlyphFont;
+class HGE;
+class ResourceManager;
+class TextFont;
 
 class GameRoom : public HallChannelSink {
  public:
@@ -21,14 +28,32 @@ class GameRoom : public HallChannelSink {
   GameRoom(const GameRoom&) = delete;
   GameRoom& operator=(const GameRoom&) = delete;
 
+  // ---- The single instance: made on first use (on the engine thread), destroyed at teardown ----
+  static GameRoom* Instance();
+  static void DestroyInstance();
+
+  // ---- Life: the channel on the engine thread, then the loading on the main thread ----
+  bool StartChannel(HWND engineWindow, const char* commandLine);
+  bool Init(std::atomic<int32_t>* progress);
+
+  // ---- Per frame, on the engine thread ----
+  bool Frame(float dt);
+  bool Render(float sx, float sy);
+
   HallChannel* GetHallChannel() { return hallChannel.get(); }
+  ResourceManager* GetResourceManager() { return resourceManager.get(); }
 
   // ---- HallChannelSink ----
   void OnOwnUserGone() override;
+  void CloseGame() override;
   bool OnGameMessage(const uint16_t cmd[2], const void* data, uint16_t size) override;
+  bool OnScene(uint8_t gameStatus, bool looksOn, const void* data, uint16_t size) override;
   void OnMemberOrder(UserRecord* user, uint16_t chair, uint32_t unused) override;
   void OnUserStatus(UserRecord* user, uint16_t chair, uint32_t looksOn) override;
+  void OnUserLeave(UserRecord* user, uint16_t chair, uint32_t unused) override;
+  void OnUserEnter(UserRecord* user, uint16_t chair, uint32_t unused) override;
   void OnUserScore(UserRecord* user, uint16_t chair, uint32_t unused) override;
+  void ShowMessage(const char* text, uint8_t flag) override;
 
   // ---- Game commands from the server ----
   bool DispatchGameCommand(uint16_t sub, const void* data, uint16_t size);
@@ -125,9 +150,56 @@ class GameRoom : public HallChannelSink {
   // ---- The start clock cell: a clock value, made when the channel starts ----
   std::unique_ptr<uint32_t> startClock;
 
+  // ---- Scene start ----
+  bool sceneReceived = false;  // the game is drawn from then on; never cleared
+  bool sceneReady = false;
+  bool sellBlocked = false;
+  bool rankIconAllowed = false;
+  bool linkLooksDead = false;
+  bool lockModeOn = false;
+  bool taskFinished = false;
+  bool missionShown = false;
+  int32_t missionSeconds = 0;
+  int32_t missionFinishValue = 0;
+  int32_t voucherCount = 0;
+  uint16_t infoSeat = 0xFFFF;
+
+  // ---- Time stamps ----
+  uint32_t lastShotTime = 0;  // timeGetTime
+  int64_t lastShotClock = 0;  // game clock
+  int64_t hudClickTime = 0;
+  int64_t taskFinishedAt = 0;
+
+  // ---- Settings ("Raviv\setting.ini", section "config") ----
+  int32_t musicOff = 0;
+  int32_t effectsOff = 0;
+  int32_t musicVolume = 100;
+  int32_t effectVolume = 100;
+  int32_t exitTipOff = 0;
+  int32_t autoShowHelp = 0;
+  bool helpShown = false;
+
+  // ---- Path worker flags ----
+  std::atomic<bool> workerQuit{false};
+  std::atomic<bool> workerWake{false};
+
+  // ---- Fonts, made by Init ----
+  TextFont* font30A = nullptr;
+  TextFont* font30B = nullptr;
+  TextFont* font18A = nullptr;
+  TextFont* font18B = nullptr;
+  std::atomic<TextFont*> tipFont{nullptr};  // the loading screen draws with it while Init goes on
+  std::unique_ptr<GdiGlyphFont> bubbleFont;
+
+  // ---- The HUD's sprites and animations, owned by the ResourceManager ----
+  HudResources hud;
+
  protected:
   // The room over its hall channel (owned).
   explicit GameRoom(std::unique_ptr<HallChannel> channel);
+
+  HGE* engine = nullptr;
+  std::unique_ptr<ResourceManager> resourceManager;
 
   // The cannon panel and the target manager as the senders read them; owned by the room.
   SeatReadings* seatReadings = nullptr;
@@ -139,6 +211,13 @@ class GameRoom : public HallChannelSink {
     uint16_t sub;
     std::vector<uint8_t> record;
   };
+
+  bool LoadFonts(const std::string& fontFile);
+  bool LoadHudResources(std::atomic<int32_t>* progress);
+  void ApplyScene(const gamecmd::SceneRecord& scene);
+  void ReadSettings();
+  void ApplyVolumes();
+  void ReleaseFonts();
 
   bool HandleGameMessage(uint16_t main, uint16_t sub, const void* data, uint16_t size);
   void HoldGameMessage(uint16_t main, uint16_t sub, const void* data, uint16_t size);
@@ -153,6 +232,8 @@ class GameRoom : public HallChannelSink {
   bool SeatBusy(uint16_t view) const;
 
   std::unique_ptr<HallChannel> hallChannel;
+  // A scene record that arrived while Init still loaded: applied by the first frame after it.
+  std::unique_ptr<gamecmd::SceneRecord> heldScene_;
   int holdDepth_ = 0;
   std::deque<HeldCommand> heldCommands_;
 };

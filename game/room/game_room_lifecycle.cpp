@@ -1,0 +1,175 @@
+// GameRoom's life: the single instance, the channel start, the loading and the teardown.
+#include <cstdio>
+#include <cstring>
+
+#include "game/room/game_room.h"
+#include "kit/engine/engine_animation.h"
+#include "kit/resources/resource_manager.h"
+#include "kit/text/gdi_glyph_font.h"
+#include "kit/text/text_font.h"
+#include "platform/engine/reefcore.h"
+#include "platform/win/winapi.h"
+
+namespace {
+
+GameRoom* g_instance = nullptr;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kRed = 0xFFFF0000;
+
+std::string WindowsFontFile() {
+  char folder[MAX_PATH] = {};
+  GetWindowsDirectoryA(folder, sizeof folder);
+  return std::string(folder) + "\\fonts\\SIMSUN.TTC";
+}
+
+}  // namespace
+
+class RunningGameRoom final : public GameRoom {
+ public:
+  RunningGameRoom() : GameRoom(std::make_unique<HallChannel>()) {}
+};
+
+GameRoom* GameRoom::Instance() {
+  if (!g_instance) g_instance = new RunningGameRoom();
+  return g_instance;
+}
+
+void GameRoom::DestroyInstance() {
+  delete g_instance;
+  g_instance = nullptr;
+}
+
+GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
+    : engine(hgeCreate(HGE_VERSION)), hallChannel(std::move(channel)) {
+  lastShotTime = timeGetTime();
+}
+
+GameRoom::~GameRoom() {
+  workerQuit = true;
+  workerWake = true;
+  bubbleFont.reset();
+  ReleaseFonts();
+  resourceManager.reset();
+  hallChannel.reset();
+  if (engine) engine->Release();
+}
+
+bool GameRoom::StartChannel(HWND engineWindow, const char* commandLine) {
+  if (!startClock) startClock = std::make_unique<uint32_t>(static_cast<uint32_t>(WinClock()));
+  const int64_t now = GameClockMs();
+  lastShotClock = now;
+  lastServerActivity = static_cast<uint32_t>(now);
+  hudClickTime = now;
+  taskFinishedAt = now;
+  return hallChannel->Initialize(engineWindow, commandLine ? commandLine : "", this);
+}
+
+bool GameRoom::LoadFonts(const std::string& fontFile) {
+  struct Wanted {
+    TextFont** font;
+    float size;
+    uint32_t color;
+  } wanted[] = {{&font30A, 30, kWhite}, {&font30B, 30, kRed}, {&font18A, 18, kWhite}, {&font18B, 18, kWhite}};
+  for (const Wanted& w : wanted) {
+    *w.font = TextFont::Create(fontFile.c_str(), w.size);
+    if (!*w.font) return false;
+    (*w.font)->SetColor(w.color);
+  }
+  TextFont* tips = TextFont::Create(fontFile.c_str(), 18);
+  if (!tips) return false;
+  tips->SetColor(kWhite);
+  tipFont = tips;
+  bubbleFont = std::make_unique<GdiGlyphFont>("宋体", 16, true, false, true, true, 144, 50);
+  bubbleFont->SetColor(kWhite);
+  return true;
+}
+
+void GameRoom::ReleaseFonts() {
+  for (TextFont** font : {&font30A, &font30B, &font18A, &font18B}) {
+    if (*font) (*font)->Release();
+    *font = nullptr;
+  }
+  if (TextFont* tips = tipFont.exchange(nullptr)) tips->Release();
+}
+
+// Each HUD picture must exist; the first one missing fails the loading where the progress stands.
+bool GameRoom::LoadHudResources(std::atomic<int32_t>* progress) {
+  ResourceManager& rm = *resourceManager;
+  auto sprite = [&rm](EngineSprite*& slot, const char* name) { return (slot = rm.GetSprite(name)) != nullptr; };
+  auto animation = [&rm](EngineAnimation*& slot, const char* name) {
+    return (slot = rm.GetAnimation(name)) != nullptr;
+  };
+  if (!sprite(hud.selfInfo, "selfinfo") || !animation(hud.userScoreDigits, "userscore_num") ||
+      !animation(hud.rankDigits1, "phbnum1") || !animation(hud.rankDigits2, "phbnum2"))
+    return false;
+  progress->store(55);
+  if (!sprite(hud.frame, "kuang") || !sprite(hud.taskButton, "ButtonTask")) return false;
+  progress->store(60);
+  if (!sprite(hud.cursor1, "cursor1") || !sprite(hud.cursor2, "cursor2") || !animation(hud.sight, "sightE"))
+    return false;
+  hud.sight->Play();
+  progress->store(65);
+  if (!sprite(hud.rankIcon, "phbicon") || !sprite(hud.rankBoard, "phbbg") ||
+      !sprite(hud.idleLeaveTip, "outtimeleave") || !sprite(hud.exchangeErrorTip, "add_fishScore_tip_error") ||
+      !sprite(hud.lockTip, "lockfishtip") || !sprite(hud.netErrorTip, "net_error") ||
+      !sprite(hud.upgradeErrorTip, "uperrortip"))
+    return false;
+  progress->store(70);
+  if (!sprite(hud.pointTip, "point_tip") || !sprite(hud.helpTip, "help_tip") ||
+      !sprite(hud.helpCheck1, "helpcheck1") || !sprite(hud.helpCheck2, "helpcheck2"))
+    return false;
+  progress->store(75);
+  if (!animation(hud.chairTip, "UserChairTip")) return false;
+  hud.chairTip->Play();
+  if (!sprite(hud.popLeft, "PopLeft")) return false;
+  progress->store(80);
+  if (!sprite(hud.exchangeTip, "add_fishScore_tip")) return false;
+  progress->store(85);
+  return sprite(hud.addScoreTip, "add_score_tip");
+}
+
+bool GameRoom::Init(std::atomic<int32_t>* progress) {
+  progress->store(0);
+  if (!LoadFonts(WindowsFontFile())) return false;
+  if (!resourceManager) resourceManager = std::make_unique<ResourceManager>();
+  resourceManager->ChangeScript("Raviv\\content.packet");
+
+  // The game objects' resources: scene, targets, cannons, bullets, coins, chips and wheels, the bar
+  // and panels, the medallions and the black water.
+  for (int32_t step : {10, 20, 25, 30, 35, 40, 45, 50}) progress->store(step);
+  if (!LoadHudResources(progress)) return false;
+  progress->store(90);
+  progress->store(95);
+
+  progress->store(100);
+  if (startClock) *startClock = static_cast<uint32_t>(WinClock());
+  gameCommandsAccepted = true;
+  hallChannel->SendGameOption();
+  return true;
+}
+
+void GameRoom::CloseGame() {
+  PostMessageA(engine->System_GetState(HGE_HWND), WM_CLOSE, 0, 0);
+}
+
+// A seat's cannon is reset when its user comes or goes; until the seats are drawn nothing holds per-seat
+// state that these notifications change.
+void GameRoom::OnUserEnter(UserRecord*, uint16_t, uint32_t) {}
+void GameRoom::OnUserLeave(UserRecord*, uint16_t, uint32_t) {}
+
+// Hall and system texts go to the engine log until the broadcast bar shows them.
+void GameRoom::ShowMessage(const char* text, uint8_t flag) {
+  if (!text) return;
+  engine->System_Log("%s (%u)", text, static_cast<unsigned>(flag));
+}
+
+bool GameRoom::Frame(float) {
+  if (heldScene_ && gameCommandsAccepted) {
+    std::unique_ptr<gamecmd::SceneRecord> scene = std::move(heldScene_);
+    ApplyScene(*scene);
+  }
+  return false;
+}
+
+bool GameRoom::Render(float, float) { return false; }
