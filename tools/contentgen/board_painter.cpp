@@ -1,0 +1,253 @@
+#include "tools/contentgen/board_painter.h"
+
+#include <cmath>
+#include <string>
+
+const float kAwardAngles[5] = {0.0f, 1.1566371f, 2.4132743f, 3.6699114f, 4.3982296f};
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+const Rgba kGold = Rgba::Hex(0xFFF0C050);
+const Rgba kLabel = Rgba::Hex(0xFFB8D0E8);
+
+void Board(Studio& studio, Canvas& c) {
+  studio.Panel(c, 2, 2, c.Width() - 4.0f, c.Height() - 4.0f, Rgba::Hex(0xE8284868), Rgba::Hex(0xE80C1828), kGold,
+               14, 3);
+}
+
+}  // namespace
+
+SpriteArt MissionBoard(Studio& studio) {
+  const int w = 300, h = 260;
+  Canvas c(w, h);
+  Board(studio, c);
+  studio.Caption(c, u"当前任务", w * 0.5f, 24, 22);
+  for (int r = 0; r < 2; ++r) {
+    float top = 42.0f + 110 * r;
+    Path band;
+    band.RoundRect(10, top, w - 20.0f, 96, 10);
+    c.Fill(band, Rgba{1, 1, 1, 0.08f});
+    studio.Label(c, r == 0 ? u"任务一" : u"任务二", 18, top + 16, 15, kLabel);
+    studio.Label(c, u"奖券", 150, top + 16, 14, kLabel);
+    studio.Label(c, u"已击落", 18, top + 52, 14, kLabel);
+    studio.Label(c, u"目标", 18, top + 84, 14, kLabel);
+  }
+  studio.Label(c, u"剩余时间", 18, 248, 14, kLabel);
+  Path close;
+  close.RoundRect(61, 156, 28, 28, 6);
+  c.Fill(close, Rgba::Hex(0xFFC03020));
+  Path x;
+  x.Line(68, 163, 82, 177, 3);
+  x.Line(82, 163, 68, 177, 3);
+  c.Fill(x, Rgba::Hex(0xFFFFFFFF));
+  return Still(std::move(c));
+}
+
+SpriteArt MissionReel() {
+  const int w = 100, h = 40;
+  Canvas c(w, h);
+  Path paper;
+  paper.RoundRect(8, 6, w - 16.0f, h - 12.0f, 4);
+  c.Fill(paper, LinearGradient({0, 6}, {0, h - 6.0f}, Rgba::Hex(0xFFFFF4D0), Rgba::Hex(0xFFD8B070)));
+  for (float x : {2.0f, w - 12.0f}) {
+    Path roll;
+    roll.RoundRect(x, 2, 10, h - 4.0f, 5);
+    c.Fill(roll, LinearGradient({x, 0}, {x + 10, 0}, Rgba::Hex(0xFFB06A28), Rgba::Hex(0xFF5A2A08)));
+  }
+  Path ticket;
+  ticket.RoundRect(20, 13, 22, 14, 3);
+  c.Fill(ticket, Rgba::Hex(0xFFE04030));
+  return Still(std::move(c));
+}
+
+SpriteArt TaskFinishBanner(Studio& studio) {
+  const int w = 560, h = 120;
+  Canvas c(w, h);
+  studio.Panel(c, 2, 2, w - 4.0f, h - 4.0f, Rgba::Hex(0xF0B83A20), Rgba::Hex(0xF0601008), kGold, 20, 4);
+  studio.Caption(c, u"恭喜完成任务！", w * 0.5f, 34, 30);
+  studio.Caption(c, u"获得奖券", w * 0.5f + 190, 65, 26, TextAlign::Right);
+  return Still(std::move(c));
+}
+
+SpriteArt MatchStateBoard(Studio& studio, bool challenge) {
+  const int w = 260, h = challenge ? 125 : 100;
+  Canvas c(w, h);
+  Board(studio, c);
+  if (challenge) {
+    const char16_t* labels[] = {u"排名/场次", u"最高积分", u"当前积分", u"挑战次数", u"剩余时间"};
+    const float ys[] = {22, 45, 66, 88, 108};
+    for (int i = 0; i < 5; ++i) studio.Label(c, labels[i], 12, ys[i], 14, kLabel);
+    studio.Label(c, u"/", 205, 88, 16, Rgba::Hex(0xFFFFFFFF), TextAlign::Centre);
+  } else {
+    const char16_t* labels[] = {u"排名/场次", u"最高积分", u"当前积分", u"剩余时间"};
+    const float ys[] = {24, 44, 65, 87};
+    for (int i = 0; i < 4; ++i) studio.Label(c, labels[i], 12, ys[i], 14, kLabel);
+  }
+  return Still(std::move(c));
+}
+
+SpriteArt MatchOverBanner(Studio& studio) {
+  const int w = 480, h = 160;
+  Canvas c(w, h);
+  studio.Panel(c, 2, 2, w - 4.0f, h - 4.0f, Rgba::Hex(0xF0203C60), Rgba::Hex(0xF0081020), kGold, 22, 4);
+  studio.Caption(c, u"比赛即将结束", w * 0.5f, 46, 38);
+  studio.Label(c, u"秒", w * 0.5f + 80, h * 0.5f + 20, 22, Rgba::Hex(0xFFFFFFFF), TextAlign::Left);
+  return Still(std::move(c));
+}
+
+SpriteArt ContinueBox(Studio& studio) {
+  const int w = 640, h = 470;
+  Canvas c(w, h);
+  studio.Panel(c, 2, 2, w - 4.0f, h - 4.0f, Rgba::Hex(0xF8284A70), Rgba::Hex(0xF80A1626), kGold, 26, 4);
+  studio.Caption(c, u"继续挑战", w * 0.5f, 52, 40);
+  studio.Label(c, u"本场最高分", 40, 110, 20, kLabel);
+  const char16_t* places[3] = {u"第一名", u"第二名", u"第三名"};
+  for (int i = 0; i < 3; ++i) {
+    float x = 150.0f + 180 * i;
+    Path slot;
+    slot.RoundRect(x - 10, 128, 160, 34, 8);
+    c.Fill(slot, Rgba{0, 0, 0, 0.35f});
+    studio.Label(c, places[i], x - 10, 118, 14, kGold);
+  }
+  const char16_t* rows[3] = {u"本次得分：", u"当前排名：", u"剩余次数："};
+  const float ys[3] = {210, 278, 338};
+  for (int i = 0; i < 3; ++i) {
+    studio.Label(c, rows[i], 60, ys[i], 22, Rgba::Hex(0xFFFFFFFF));
+    Path slot;
+    slot.RoundRect(165, ys[i] - 18, 220, 36, 8);
+    c.Fill(slot, Rgba{0, 0, 0, 0.35f});
+  }
+  studio.Label(c, u"分数已用完，是否继续挑战？", w * 0.5f, 376, 18, kLabel, TextAlign::Centre);
+  return Still(std::move(c));
+}
+
+SpriteArt ChatBackdrop(Studio& studio) {
+  const int w = 420, h = 300;
+  Canvas c(w, h);
+  studio.Panel(c, 0, 0, w, h, Rgba::Hex(0xF8D8E8F4), Rgba::Hex(0xF8A8C0D8), Rgba::Hex(0xFF305070), 14, 3);
+  Path list;
+  list.RoundRect(40, 50, 333, 185, 6);
+  c.Fill(list, Rgba::Hex(0xFFFFFFFF));
+  Path track;
+  track.RoundRect(w * 0.5f + 155, h * 0.5f - 95, 16, 180, 6);
+  c.Fill(track, Rgba::Hex(0xFFC8D4E0));
+  Path input;
+  input.RoundRect(62, 240, 222, 26, 6);
+  c.Fill(input, Rgba::Hex(0xFFFFFFFF));
+  return Still(std::move(c));
+}
+
+SpriteArt ScrollArrow() {
+  Canvas c(22, 22);
+  Path box;
+  box.RoundRect(1, 1, 20, 20, 4);
+  c.Fill(box, LinearGradient({0, 0}, {0, 22}, Rgba::Hex(0xFF7AA8D8), Rgba::Hex(0xFF2A5A90)));
+  Path arrow;
+  arrow.Polygon({{11, 5}, {17, 15}, {5, 15}});
+  c.Fill(arrow, Rgba::Hex(0xFFFFFFFF));
+  return Still(std::move(c));
+}
+
+SpriteArt ScrollThumb() {
+  Canvas c(16, 34);
+  Path thumb;
+  thumb.RoundRect(1, 1, 14, 32, 6);
+  c.Fill(thumb, LinearGradient({0, 0}, {16, 0}, Rgba::Hex(0xFF9AC0E8), Rgba::Hex(0xFF3A6AA0)));
+  for (int i = 0; i < 3; ++i) {
+    Path grip;
+    grip.Rect(4, 12.0f + i * 4, 8, 1.5f);
+    c.Fill(grip, Rgba::Hex(0xFFFFFFFF));
+  }
+  return Still(std::move(c));
+}
+
+SpriteArt BroadcastBar() {
+  const int w = 1000, h = 52;
+  Canvas c(w, h);
+  Path bar;
+  bar.RoundRect(0, 0, w, h, h * 0.5f);
+  c.Fill(bar, LinearGradient({0, 0}, {0, static_cast<float>(h)}, Rgba::Hex(0xC0304868), Rgba::Hex(0xC0081424)));
+  Path rim;
+  rim.RoundRect(0, 0, w, h, h * 0.5f);
+  rim.Append([&] {
+    Path inner;
+    inner.RoundRect(2, 2, w - 4.0f, h - 4.0f, h * 0.5f - 2);
+    return inner.Reversed();
+  }());
+  c.Fill(rim, kGold.WithAlpha(0.8f));
+  Path horn;  // a loudspeaker at the left end
+  horn.Polygon({{18, 20}, {26, 20}, {40, 10}, {40, 42}, {26, 32}, {18, 32}});
+  c.Fill(horn, kGold);
+  return Still(std::move(c));
+}
+
+SpriteArt WheelFace(Studio& studio) {
+  const int size = 280;
+  const float r = 134, cx = size * 0.5f, cy = size * 0.5f;
+  Canvas c(size, size);
+  Path rim;
+  rim.Ellipse(cx, cy, r + 4, r + 4);
+  c.Fill(rim, Rgba::Hex(0xFF4A2A08));
+  const Rgba colours[5] = {Rgba::Hex(0xFFE04040), Rgba::Hex(0xFFF0A020), Rgba::Hex(0xFF40B050),
+                           Rgba::Hex(0xFF3A80E0), Rgba::Hex(0xFFA050D0)};
+  const char16_t* marks[5] = {u"壹", u"贰", u"叁", u"肆", u"伍"};
+  for (int k = 0; k < 5; ++k) {
+    float prev = kAwardAngles[(k + 4) % 5] - (k == 0 ? 2 * kPi : 0);
+    float next = kAwardAngles[(k + 1) % 5] + (k == 4 ? 2 * kPi : 0);
+    float a0 = (prev + kAwardAngles[k]) * 0.5f, a1 = (kAwardAngles[k] + next) * 0.5f;
+    // Clockwise from up on the screen: screen angle = award angle - pi/2.
+    Path sector;
+    sector.Sector(cx, cy, r, a0 - kPi / 2, a1 - kPi / 2);
+    c.Fill(sector, RadialGradient({cx, cy}, r, colours[k].Scaled(1.3f), colours[k].Scaled(0.8f)));
+    float a = kAwardAngles[k] - kPi / 2;
+    Canvas label(48, 48);
+    studio.Caption(label, marks[k], 24, 24, 36);
+    c.Draw(label, Affine::Translate(cx + std::cos(a) * r * 0.68f, cy + std::sin(a) * r * 0.68f) *
+                      Affine::Rotate(kAwardAngles[k]) * Affine::Translate(-24, -24));
+  }
+  for (int k = 0; k < 24; ++k) {
+    float a = 2 * kPi * k / 24;
+    Path bulb;
+    bulb.Ellipse(cx + std::cos(a) * (r - 1), cy + std::sin(a) * (r - 1), 3.5f, 3.5f);
+    c.Fill(bulb, k % 2 ? Rgba::Hex(0xFFFFF8C0) : Rgba::Hex(0xFFFFC040));
+  }
+  return Still(std::move(c));
+}
+
+SpriteArt WheelPointer() {
+  const int w = 60, h = 170;
+  Canvas c(w, h);
+  Path arrow;
+  arrow.Polygon({{6, 2}, {w - 6.0f, 2}, {w * 0.5f, 30}});
+  for (Point d : {Point{1.5f, 0}, Point{-1.5f, 0}, Point{0, 1.5f}, Point{0, -1.5f}})
+    c.Fill(arrow.Transformed(Affine::Translate(d.x, d.y)), Rgba::Hex(0xFF401800));
+  c.Fill(arrow, LinearGradient({0, 2}, {0, 30}, Rgba::Hex(0xFFFFF080), Rgba::Hex(0xFFE06010)));
+  return Still(std::move(c), {w * 0.5f, 150});
+}
+
+SpriteArt WheelNeedle() {
+  const int w = 40, h = 140;
+  Canvas c(w, h);
+  Path needle;
+  needle.Polygon({{w * 0.5f, 4}, {w * 0.5f + 7, 100}, {w * 0.5f - 7, 100}});
+  c.Fill(needle, LinearGradient({w * 0.5f - 7, 0}, {w * 0.5f + 7, 0}, Rgba::Hex(0xFFFFFFFF), Rgba::Hex(0xFFB0B8C0)));
+  Path hub;
+  hub.Ellipse(w * 0.5f, 110, 16, 16);
+  c.Fill(hub, RadialGradient({w * 0.5f - 4, 106}, 18, Rgba::Hex(0xFFFFF0A0), Rgba::Hex(0xFFB07010)));
+  return Still(std::move(c), {w * 0.5f, 110});
+}
+
+SpriteArt AwardTips(Studio& studio) {
+  const int w = 220, h = 56;
+  const char16_t* names[5] = {u"一等奖", u"二等奖", u"三等奖", u"四等奖", u"五等奖"};
+  std::vector<Canvas> frames;
+  for (const char16_t* name : names) {
+    Canvas c(w, h);
+    studio.Panel(c, 2, 2, w - 4.0f, h - 4.0f, Rgba::Hex(0xF8E04030), Rgba::Hex(0xF8801010), kGold, h * 0.45f, 3);
+    studio.Caption(c, std::u16string(u"恭喜获得") + name, w * 0.5f, h * 0.5f, 26);
+    frames.push_back(std::move(c));
+  }
+  SpriteArt art = Strip(std::move(frames), 1, "FORWARD,NOLOOP");
+  return art;
+}
