@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, generates the demo content and runs the game.
+# Installs what is missing, builds, generates the demo content and runs the game under the hall simulator.
 # Headless: HEADLESS=1 ./scripts/run.sh (frames can be captured with REEFCORE_CAPTURE=<file.png>).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,4 +11,4 @@ if [ "${HEADLESS:-0}" = 1 ] || [ -z "${DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 fi
 cd "$BUILD_DIR/game"
-exec ./enginedemo "$@"
+exec ./hallsim "$@"

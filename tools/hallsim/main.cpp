@@ -236,12 +236,12 @@ int main(int argc, char** argv) {
   ScenarioRunner runner(&link, options.noStart ? nullptr : &program, &log, options.timeoutMs, &stopRequested);
   if (!runner.Run(steps, &error)) {
     std::fprintf(stderr, "hallsim: %s\n", error.c_str());
-    program.Terminate(2000);
+    runner.EndProgram(2000);
     return 1;
   }
   runner.ServeUntilDone();
   if (program.Started()) {
-    program.Terminate(2000);
+    runner.EndProgram(2000);
     log.Note("program ended with code " + std::to_string(program.ExitCode()));
   }
   log.Note("game window in the block " + std::to_string(link.GameWindowInBlock()));

@@ -68,10 +68,13 @@ bool ChildProcess::Running() {
   return false;
 }
 
-void ChildProcess::Terminate(int graceMs) {
+void ChildProcess::Terminate(int graceMs, const std::function<void()>& whileWaiting) {
   if (!Running()) return;
   kill(pid_, SIGTERM);
-  for (int waited = 0; waited < graceMs && Running(); waited += 10) usleep(10000);
+  for (int waited = 0; waited < graceMs && Running(); waited += 10) {
+    if (whileWaiting) whileWaiting();
+    usleep(10000);
+  }
   if (!Running()) return;
   kill(pid_, SIGKILL);
   while (Running()) usleep(1000);

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ class ChildProcess {
   // The exit code, or 128 + the signal that ended it.
   int ExitCode() const { return exitCode_; }
   // SIGTERM, then SIGKILL after graceMs.
-  void Terminate(int graceMs);
+  // Sends SIGTERM, waits up to graceMs (calling whileWaiting every slice, so that the link keeps being
+  // served), then SIGKILL.
+  void Terminate(int graceMs, const std::function<void()>& whileWaiting = {});
 
  private:
   pid_t pid_ = -1;

@@ -134,6 +134,14 @@ void ScenarioRunner::PumpFor(int ms) {
   } while (NowMs() < deadline && !*stop_);
 }
 
+void ScenarioRunner::EndProgram(int graceMs) {
+  if (!program_ || !program_->Running()) return;
+  if (link_->Send(IpcMainControl, IpcCloseGame, {})) {
+    for (int waited = 0; waited < graceMs && program_->Running(); waited += kPumpSliceMs) PumpFor(kPumpSliceMs);
+  }
+  program_->Terminate(graceMs, [this] { link_->Pump(); });
+}
+
 void ScenarioRunner::ServeUntilDone() {
   while (!*stop_) {
     link_->Pump();

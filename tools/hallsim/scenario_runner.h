@@ -23,6 +23,9 @@ class ScenarioRunner : public LinkObserver {
   // After the scenario: serves the link until the program ends (or, without one, until the game closes
   // the link) or stop is set.
   void ServeUntilDone();
+  // Ends the program: asks the game to close over the link and serves the link while it closes; a
+  // program that has not ended after graceMs is terminated, still with the link served.
+  void EndProgram(int graceMs);
 
   void OnReceived(const LinkMessage& message) override;
   void OnSent(const LinkMessage&) override {}
