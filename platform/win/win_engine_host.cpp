@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kEngineClass = "ReefcoreWindow";
 
-// Keys held now, as the engine reported them; read by TranslateMessage.
+// Keys held as of the key message being handled (updated when the pump takes a key message, as the
+// key state of a Windows thread is); read by TranslateMessage.
 std::atomic<bool> keyDown[256];
 
 struct CloseRequest {
@@ -77,13 +78,16 @@ class WinEngineHostImpl : public EngineHost {
     // Bounded, so that a procedure that keeps posting to itself cannot stall the frame.
     MSG msg;
     for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-      if (msg.message != WM_QUIT) DispatchMessageA(&msg);
+      if (msg.message == WM_QUIT) continue;
+      if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam < 256) {
+        keyDown[msg.wParam] = msg.message == WM_KEYDOWN;
+      }
+      DispatchMessageA(&msg);
     }
   }
 
   void KeyMessage(HWND hwnd, bool down, int vk, bool repeat) override {
     if (vk <= 0 || vk > 255) return;
-    keyDown[vk] = down;
     PostMessageA(hwnd, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), KeyLParam(down, repeat));
   }
 

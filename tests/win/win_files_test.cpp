@@ -1,0 +1,200 @@
+// Folders, file copy and search, and private ini files.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/win/winapi.h"
+#include "tests/win/win_test_env.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// A fresh folder below the private temporary folder, in Windows form with a trailing backslash.
+class Folder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+    static int counter = 0;
+    windows = std::string(temp) + "case" + std::to_string(++counter) + "\\";
+    linux = ResolveWindowsPath(windows) + "/";
+    ASSERT_EQ(::mkdir(linux.c_str(), 0700), 0) << linux;
+  }
+  std::string windows;
+  std::string linux;
+};
+
+TEST(Folders, TempFolderIsPrivateAndWindowsShaped) {
+  char temp[MAX_PATH];
+  const DWORD length = GetTempPathA(MAX_PATH, temp);
+  ASSERT_GT(length, 0u);
+  EXPECT_EQ(temp[0], '\\');
+  EXPECT_EQ(temp[length - 1], '\\');
+  struct stat st;
+  ASSERT_EQ(::stat(ResolveWindowsPath(temp).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(GetTempPathA(3, temp), length + 1) << "too small: the size needed";
+
+  char16_t wide[MAX_PATH];
+  EXPECT_EQ(GetTempPathW(MAX_PATH, wide), length);
+}
+
+TEST(Folders, ModuleAndCurrentFolder) {
+  char module[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  const std::string name(module, length);
+  EXPECT_EQ(name.substr(name.rfind('\\') + 1), "win_files_test");
+  EXPECT_EQ(::access(ResolveWindowsPath(name).c_str(), X_OK), 0);
+
+  char cut[8];
+  EXPECT_EQ(GetModuleFileNameA(nullptr, cut, sizeof cut), sizeof cut);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(cut[7], '\0');
+
+  char16_t wide[MAX_PATH];
+  EXPECT_EQ(GetModuleFileNameW(nullptr, wide, MAX_PATH), length);
+
+  char cwd[PATH_MAX];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  const DWORD needed = GetCurrentDirectoryA(0, nullptr);
+  std::vector<char> current(needed);
+  EXPECT_EQ(GetCurrentDirectoryA(needed, current.data()), needed - 1);
+  EXPECT_EQ(ResolveWindowsPath(current.data()), cwd);
+}
+
+TEST(Folders, WindowsFolderHoldsTheSongFontCollection) {
+  char windows[MAX_PATH];
+  const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  const std::string font = ResolveWindowsPath(std::string(windows) + "\\fonts\\SIMSUN.TTC");
+  std::ifstream in(font, std::ios::binary);
+  char tag[4] = {};
+  in.read(tag, 4);
+  EXPECT_EQ(std::string(tag, 4), "ttcf") << font;
+}
+
+TEST_F(Folder, CopyFileReplacesOnlyWhenAsked) {
+  WriteFile(linux + "a.bin", "first");
+  WriteFile(linux + "b.bin", "old");
+  EXPECT_FALSE(CopyFileA((windows + "A.BIN").c_str(), (windows + "b.bin").c_str(), TRUE));
+  EXPECT_EQ(ReadFile(linux + "b.bin"), "old");
+  EXPECT_TRUE(CopyFileA((windows + "A.BIN").c_str(), (windows + "b.bin").c_str(), FALSE));
+  EXPECT_EQ(ReadFile(linux + "b.bin"), "first");
+  EXPECT_TRUE(CopyFileA((windows + "a.bin").c_str(), (windows + "NEW.bin").c_str(), TRUE));
+  EXPECT_EQ(ReadFile(linux + "NEW.bin"), "first");
+  EXPECT_FALSE(CopyFileA((windows + "missing").c_str(), (windows + "c.bin").c_str(), FALSE));
+}
+
+TEST_F(Folder, FindFilesMatchesWithoutCaseInNameOrder) {
+  for (const char* name : {"b.PTC", "a.ptc", "c.txt", "D.Ptc", "e.ptcx"}) WriteFile(linux + name, "x");
+  ::mkdir((linux + "sub.ptc").c_str(), 0700);
+
+  std::vector<std::string> found;
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA((windows + "*.ptc").c_str(), &data);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do {
+    found.push_back(std::string(data.cFileName) + ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "/" : ""));
+  } while (FindNextFileA(search, &data));
+  EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+  EXPECT_TRUE(FindClose(search));
+  EXPECT_EQ(found, (std::vector<std::string>{"a.ptc", "b.PTC", "D.Ptc", "sub.ptc/"}));
+
+  WIN32_FIND_DATAW wide;
+  const std::u16string pattern = u"*.TXT";
+  std::u16string widePattern;
+  for (char c : windows) widePattern += static_cast<char16_t>(c);
+  search = FindFirstFileW((widePattern + pattern).c_str(), &wide);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(std::u16string(wide.cFileName), u"c.txt");
+  EXPECT_FALSE(FindNextFileW(search, &wide));
+  FindClose(search);
+
+  EXPECT_EQ(FindFirstFileA((windows + "*.none").c_str(), &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// Each case: the file before, the writes (section, key, value; null key or value removes), the file after.
+struct IniWrite {
+  const char* section;
+  const char* key;
+  const char* value;
+};
+struct IniCase {
+  const char* name;
+  const char* before;  // null: no file
+  std::vector<IniWrite> writes;
+  const char* after;
+};
+
+class IniWrites : public Folder, public ::testing::WithParamInterface<IniCase> {};
+
+TEST_P(IniWrites, ProduceTheWindowsFile) {
+  const IniCase& c = GetParam();
+  const std::string file = windows + "setting.ini";
+  if (c.before) WriteFile(linux + "setting.ini", c.before);
+  for (const IniWrite& w : c.writes) EXPECT_TRUE(WritePrivateProfileStringA(w.section, w.key, w.value, file.c_str()));
+  EXPECT_EQ(ReadFile(linux + "setting.ini"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniWrites,
+    ::testing::Values(
+        IniCase{"NewFileAndSection", nullptr, {{"config", "Sound", "1"}}, "[config]\r\nSound=1\r\n"},
+        IniCase{"KeyReplacedInPlace", "[config]\r\nSound=1\r\nMusic=0\r\n", {{"CONFIG", "sound", "0"}},
+                "[config]\r\nsound=0\r\nMusic=0\r\n"},
+        IniCase{"KeyAddedAtSectionEnd", "[a]\nx=1\n\n[b]\ny=2\n", {{"a", "z", "3"}}, "[a]\nx=1\nz=3\n\n[b]\ny=2\n"},
+        IniCase{"SectionAppended", "[a]\r\nx=1\r\n", {{"b", "y", "2"}}, "[a]\r\nx=1\r\n[b]\r\ny=2\r\n"},
+        IniCase{"KeyRemoved", "[a]\r\nx=1\r\ny=2\r\n", {{"a", "X", nullptr}}, "[a]\r\ny=2\r\n"},
+        IniCase{"SectionRemoved", "[a]\r\nx=1\r\n[b]\r\ny=2\r\n", {{"A", nullptr, nullptr}}, "[b]\r\ny=2\r\n"},
+        IniCase{"ChineseValueKeptAsBytes", nullptr, {{"config", "Name", "\xD6\xD0\xCE\xC4"}},
+                "[config]\r\nName=\xD6\xD0\xCE\xC4\r\n"},
+        IniCase{"ValueCannotAddLines", nullptr, {{"a", "k", "v\r\n[evil]"}}, "[a]\r\nk=v\r\n"}),
+    [](const ::testing::TestParamInfo<IniCase>& param) { return std::string(param.param.name); });
+
+TEST_F(Folder, IniReadsFollowWindowsRules) {
+  WriteFile(linux + "r.ini",
+            "[Config]\r\n  Volume = 80  \r\nQuoted=\"  spaced  \"\r\nHex=0x1F\r\nNeg=-5\r\nWord=abc\r\n"
+            "Long=0123456789\r\n[Other]\r\nVolume=1\r\n[config]\r\nVolume=99\r\n");
+  const std::string file = windows + "R.INI";
+  char out[64];
+  EXPECT_EQ(GetPrivateProfileStringA("config", "volume", "d", out, sizeof out, file.c_str()), 2u);
+  EXPECT_STREQ(out, "80") << "names without regard to case; the first section wins";
+  GetPrivateProfileStringA("CONFIG", "Quoted", "", out, sizeof out, file.c_str());
+  EXPECT_STREQ(out, "  spaced  ");
+  EXPECT_EQ(GetPrivateProfileStringA("config", "missing", "default  ", out, sizeof out, file.c_str()), 7u);
+  EXPECT_STREQ(out, "default");
+  EXPECT_EQ(GetPrivateProfileStringA("config", "Long", "", out, 5, file.c_str()), 4u) << "cut to the buffer";
+  EXPECT_STREQ(out, "0123");
+
+  EXPECT_EQ(GetPrivateProfileIntA("config", "Volume", 7, file.c_str()), 80u);
+  EXPECT_EQ(GetPrivateProfileIntA("config", "Hex", 7, file.c_str()), 31u);
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("config", "Neg", 7, file.c_str())), -5);
+  EXPECT_EQ(GetPrivateProfileIntA("config", "Word", 7, file.c_str()), 0u);
+  EXPECT_EQ(GetPrivateProfileIntA("config", "missing", 7, file.c_str()), 7u);
+  EXPECT_EQ(GetPrivateProfileIntA("config", "Volume", 7, (windows + "absent.ini").c_str()), 7u);
+
+  char list[64];
+  const DWORD listed = GetPrivateProfileStringA(nullptr, nullptr, nullptr, list, sizeof list, file.c_str());
+  EXPECT_EQ(std::string(list, listed), std::string("Config\0Other\0config\0", 20));
+}
+
+}  // namespace
