@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
 
 #include "platform/win/window_link.h"
@@ -216,7 +217,16 @@ bool WaitForQueue(int timeoutMs, int extraFd) {
   const std::shared_ptr<ThreadQueue>& queue = CurrentQueue();
   pollfd fds[2] = {{queue->wakeFd, POLLIN, 0}, {extraFd, POLLIN, 0}};
   const nfds_t count = extraFd >= 0 ? 2 : 1;
-  while (::poll(fds, count, timeoutMs) < 0 && errno == EINTR) {
+  // News often follows within microseconds (the answer to a sent message, the next message of a
+  // burst): looking again for a moment before sleeping saves the wake-up of a sleeping thread.
+  int ready = 0;
+  if (timeoutMs != 0) {
+    const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleeping;
+    do {
+      ready = ::poll(fds, count, 0);
+    } while (ready == 0 && std::chrono::steady_clock::now() < until);
+  }
+  while (ready <= 0 && (ready = ::poll(fds, count, timeoutMs)) < 0 && errno == EINTR) {
   }
   if (fds[0].revents & POLLIN) queue->DrainWake();
   return count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;

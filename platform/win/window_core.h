@@ -2,6 +2,7 @@
 // Windows and message queues of this process. Internal to the window layer.
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,9 @@ struct ThreadQueue {
   int wakeFd = -1;                // eventfd, readable while there is news
   const std::thread::id thread = std::this_thread::get_id();
 };
+
+// How long a thread that waits for messages keeps looking before it sleeps.
+constexpr std::chrono::microseconds kSpinBeforeSleeping{50};
 
 // Posted messages a queue holds at most, as on Windows.
 constexpr size_t kMaxPostedMessages = 10000;

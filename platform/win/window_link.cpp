@@ -170,7 +170,13 @@ class LinkReceiver {
   void Run() {
     epoll_event events[64];
     for (;;) {
-      const int count = ::epoll_wait(epoll_, events, 64, -1);
+      // As the message pumps do: look again for a moment before sleeping.
+      int count = 0;
+      const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleeping;
+      do {
+        count = ::epoll_wait(epoll_, events, 64, 0);
+      } while (count == 0 && std::chrono::steady_clock::now() < until);
+      if (count == 0) count = ::epoll_wait(epoll_, events, 64, -1);
       if (count < 0) continue;
       for (int i = 0; i < count; ++i) {
         Endpoint* endpoint = static_cast<Endpoint*>(events[i].data.ptr);
