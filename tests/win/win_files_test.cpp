@@ -197,4 +197,24 @@ TEST_F(Folder, IniReadsFollowWindowsRules) {
   EXPECT_EQ(std::string(list, listed), std::string("Config\0Other\0config\0", 20));
 }
 
+TEST_F(Folder, WebAddressGoesToTheOpenerAsOneArgumentWithoutShell) {
+  const std::string opener = linux + "opener.sh";
+  WriteFile(opener, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.out\"\n");
+  ::chmod(opener.c_str(), 0700);
+  ::setenv("WINPORT_URL_OPENER", opener.c_str(), 1);
+  const std::string address = "https://pay.example/?u=1;touch $HOME/x `id` \"q\"";
+  EXPECT_GT(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL)), 32);
+  std::string recorded;
+  for (int i = 0; i < 200 && recorded.empty(); ++i) {
+    Sleep(10);
+    recorded = ReadFile(opener + ".out");
+  }
+  EXPECT_EQ(recorded, "1|" + address);
+
+  EXPECT_LE(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", "/bin/sh", nullptr, nullptr, SW_SHOWNORMAL)), 32)
+      << "only web addresses are opened";
+  EXPECT_LE(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", "https://a\nb", nullptr, nullptr, SW_SHOWNORMAL)), 32);
+  ::unsetenv("WINPORT_URL_OPENER");
+}
+
 }  // namespace
