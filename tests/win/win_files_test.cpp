@@ -145,6 +145,8 @@ struct IniCase {
   const char* after;
 };
 
+void PrintTo(const IniCase& c, std::ostream* os) { *os << c.name; }
+
 class IniWrites : public Folder, public ::testing::WithParamInterface<IniCase> {};
 
 TEST_P(IniWrites, ProduceTheWindowsFile) {
