@@ -5,29 +5,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/child_process.h"
 
-#include <chrono>
+
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -43,42 +32,10 @@ size_t Count(const std::string& text, const std::string& what) {
   return count;
 }
 
-// Runs argv with extra environment and returns its exit code; -1 when it had to be killed after limitMs.
-int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int limitMs) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class HallLinkProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/hall-link-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    const std::string command = "rm -rf " + folder;   // our own mkdtemp folder
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
-  std::string folder;
+  TempFolder temp{"hall-link"};
+  const std::string folder = temp.Path();
 };
 
 const char kScenario[] = u8R"(# the link test
@@ -109,9 +66,9 @@ TEST_F(HallLinkProcessTest, HallAndGameExchangeEveryKindOfMessage) {
   const std::string hostLog = folder + "/host.log";
   const int code = RunProgram({HALLSIM_PATH, "--scenario", scenario, "--log", hallLog, "--game-dir", folder, "--timeout",
                         "20000", "--", HOST_PATH},
-                       {"HALL_HOST_LOG=" + hostLog, "WINPORT_DIR=" + folder + "/winport"}, 60000);
-  const std::string hall = ReadFile(hallLog);
-  const std::string host = ReadFile(hostLog);
+                       {{"HALL_HOST_LOG=" + hostLog, "WINPORT_DIR=" + folder + "/winport"}}, 60000);
+  const std::string hall = ReadWholeFile(hallLog);
+  const std::string host = ReadWholeFile(hostLog);
   ASSERT_EQ(code, 0) << "hallsim log:\n" << hall << "\nhost log:\n" << host;
 
   std::vector<std::string> hostLines = Lines(host);

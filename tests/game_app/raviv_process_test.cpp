@@ -1,0 +1,148 @@
+// The real program raviv, headless, started by the hall simulator or on its own.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "tests/support/child_process.h"
+#include "platform/win/winapi.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// The tests have a window registry of their own, so that nothing else running finds their windows. The
+// windowing layer takes its folder once per process, so the whole suite shares one.
+class RavivProcessTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    registry = new TempFolder("raviv-registry");
+    setenv("WINPORT_DIR", registry->Path().c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    unsetenv("WINPORT_DIR");
+    delete registry;
+    registry = nullptr;
+  }
+  void SetUp() override { ASSERT_FALSE(temp.Path().empty()); }
+
+  // A game folder of the test's own: a copy of raviv beside the generated content.
+  void MakeGameFolder(bool withContent) {
+    ASSERT_EQ(0, std::system(("cp '" RAVIV_PATH "' '" + temp.Path() + "/raviv'").c_str()));
+    if (withContent) {
+      ASSERT_EQ(0, symlink(GAME_FOLDER "/Raviv", (temp.Path() + "/Raviv").c_str()));
+    }
+  }
+
+  static TempFolder* registry;
+  TempFolder temp{"raviv-test"};
+  const std::string winportDir = registry->Path();
+};
+
+TempFolder* RavivProcessTest::registry = nullptr;
+
+const char kLinkScenario[] = u8R"(
+wait connect timeout=30000
+connect
+config user=1001 table=1 chair=3 chairs=6 room="测试房间"
+enter user=1001 chair=3 status=sit nick="玩家" coins=100000
+enter user=1002 chair=4 status=play nick="机器人1" coins=100000
+wait recv 1/1 cmd=101/1 timeout=30000
+sleep 1500
+closegame
+wait close
+wait exit code=0 timeout=1000
+)";
+
+// What the test sees of the game while it runs: the window in the block and the windows by class.
+struct Observed {
+  uint32_t blockWindow = 0;
+  uint32_t engineWindow = 0;
+  uint32_t channelWindow = 0;
+};
+
+void Observe(const std::string& token, Observed* seen) {
+  if (!seen->blockWindow) {
+    if (HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, token.c_str())) {
+      if (const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) {
+        std::memcpy(&seen->blockWindow, static_cast<const uint8_t*>(view) + 4, 4);
+        UnmapViewOfFile(view);
+      }
+      CloseHandle(mapping);
+    }
+  }
+  if (!seen->engineWindow) seen->engineWindow = HandleValue(FindWindowA("ReefcoreWindow", nullptr));
+  if (!seen->channelWindow) seen->channelWindow = HandleValue(FindWindowA("ChannelWND", "ChannelWND"));
+}
+
+TEST_F(RavivProcessTest, TheHallStartsTheGameWhichLoadsReportsAndClosesOnRequest) {
+  const std::string scenario = temp.Path() + "/link.scenario";
+  std::ofstream(scenario) << kLinkScenario;
+  const std::string log = temp.Path() + "/hallsim.log";
+  const std::string token = "raviv-test." + std::to_string(getpid());
+  ChildProcess hall;
+  ASSERT_TRUE(hall.Start({HALLSIM_PATH, "-s", scenario, "-l", log, "-t", token, "-g", GAME_FOLDER},
+                         {{"WINPORT_DIR=" + winportDir}, "", temp.Path() + "/hallsim.out"}));
+  Observed seen;
+  while (hall.Running()) {
+    Observe(token, &seen);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const int code = hall.Wait(0);
+  const std::string text = ReadWholeFile(log);
+  ASSERT_EQ(0, code) << text << ReadWholeFile(temp.Path() + "/hallsim.out");
+
+  EXPECT_NE(0u, seen.engineWindow);
+  EXPECT_EQ(seen.engineWindow, seen.blockWindow) << "the block's offset 4 holds the engine window";
+  EXPECT_NE(0u, seen.channelWindow);
+  EXPECT_EQ(1u, Count(text, "recv IpcSocketSend 1/1 size=5 cmd=101/1 GameOptionCommand record=1 value=1")) << text;
+  EXPECT_THAT(text, HasSubstr("recv IpcClose 0/3"));
+  EXPECT_THAT(text, HasSubstr("program ended with code 0"));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("drop ")));
+}
+
+TEST_F(RavivProcessTest, AGameFolderWithoutItsContentFailsTheLoadingWithAMessage) {
+  MakeGameFolder(false);
+  const std::string output = temp.Path() + "/raviv.out";
+  const int code = RunProgram({temp.Path() + "/raviv"}, {{"WINPORT_DIR=" + winportDir}, temp.Path(), output}, 30000);
+  EXPECT_EQ(0, code);
+  EXPECT_THAT(ReadWholeFile(output), HasSubstr(u8"资源加载失败,请重新登录大厅!"));
+}
+
+TEST_F(RavivProcessTest, ACrashLeavesANamedDumpBesideTheProgramAndFailsTheProcess) {
+  MakeGameFolder(true);
+  ChildProcess game;
+  ASSERT_TRUE(game.Start({temp.Path() + "/raviv"}, {{"WINPORT_DIR=" + winportDir}, temp.Path(), temp.Path() + "/out"}));
+  for (int i = 0; i < 1500 && !FindWindowA("ReefcoreWindow", nullptr); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(FindWindowA("ReefcoreWindow", nullptr) != nullptr);
+  game.Signal(SIGSEGV);
+  EXPECT_EQ(128 + SIGSEGV, game.Wait(20000));
+
+  std::string dump;
+  DIR* dir = opendir(temp.Path().c_str());
+  while (const dirent* entry = readdir(dir)) {
+    if (std::regex_match(entry->d_name, std::regex(R"(raviv\.\d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.dmp)"))) dump = entry->d_name;
+  }
+  closedir(dir);
+  ASSERT_FALSE(dump.empty());
+  EXPECT_THAT(ReadWholeFile(temp.Path() + "/" + dump), HasSubstr("signal: 11 SIGSEGV"));
+}
+
+}  // namespace

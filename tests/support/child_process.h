@@ -1,0 +1,53 @@
+#pragma once
+// Starting the real programs from tests: a child process with extra environment, its own working folder
+// and its output in files, waited for with a time limit.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class ChildProcess {
+ public:
+  struct Options {
+    std::vector<std::string> environment = {};  // "NAME=value" entries added to the test's environment
+    std::string folder = {};                    // working folder; empty: the test's
+    std::string outputFile = {};                // standard output and error go here; empty: inherited
+  };
+
+  ChildProcess() = default;
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Start(const std::vector<std::string>& argv, const Options& options);
+  bool Running();
+  // Waits up to limitMs; a child still running then is killed. Returns the exit code, 128 + the signal
+  // for a child ended by a signal, or -1 when it had to be killed.
+  int Wait(int limitMs);
+  void Signal(int signal);
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = 0;
+  bool ended_ = false;
+};
+
+// Starts argv, waits up to limitMs and returns what Wait returns.
+int RunProgram(const std::vector<std::string>& argv, const ChildProcess::Options& options, int limitMs);
+
+std::string ReadWholeFile(const std::string& path);
+
+// A fresh folder below /tmp, removed with everything in it when the object goes.
+class TempFolder {
+ public:
+  explicit TempFolder(const char* prefix);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
