@@ -111,7 +111,7 @@ TEST_F(RavivProcessTest, TheHallStartsTheGameWhichLoadsReportsAndClosesOnRequest
   EXPECT_NE(0u, seen.engineWindow);
   EXPECT_EQ(seen.engineWindow, seen.blockWindow) << "the block's offset 4 holds the engine window";
   EXPECT_NE(0u, seen.channelWindow);
-  EXPECT_EQ(1u, Count(text, "recv IpcSocketSend 1/1 size=5 cmd=101/1 GameOptionCommand record=1 value=1")) << text;
+  EXPECT_EQ(1u, Count(text, "recv IpcSocketSend 1/1 size=5 cmd=101/1 GameOptionCommand record=1 Value=1")) << text;
   EXPECT_THAT(text, HasSubstr("recv IpcClose 0/3"));
   EXPECT_THAT(text, HasSubstr("program ended with code 0"));
   EXPECT_THAT(text, ::testing::Not(HasSubstr("drop ")));

@@ -173,7 +173,8 @@ TEST(HallsimLogTest, DescribesTheGameMessagesByName) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&chat);
   frame.Payload.insert(frame.Payload.end(), bytes, bytes + 20);
   EXPECT_THAT(MessageLog::Describe(frame, true),
-              HasSubstr(u8"cmd=101/200 FrameChatRecord record=20 to=7 from=1001 text=\"你好\""));
+              HasSubstr(u8"cmd=101/200 FrameChatRecord record=20 Length=4 Reserved=0 Colour=0 SenderId=1001 "
+                        u8"TargetId=7 Text=\"你好\""));
 
   LinkMessage close;
   close.Header = {kIpcVersion, 8, IpcMainChannel, IpcClose};

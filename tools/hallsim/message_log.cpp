@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "game/room/game_command_log.h"
 #include "hall/frame_records.h"
 #include "hall/user_records.h"
 #include "tools/hallsim/message_names.h"
@@ -34,20 +35,20 @@ T Read(const uint8_t* data, size_t offset) {
   return value;
 }
 
-// The fields worth reading of the records that the game sends.
-std::string DescribeRecord(uint16_t cmdMain, uint16_t cmdSub, const uint8_t* record, size_t size) {
-  if (cmdMain == kCmdMainFrame && cmdSub == kFrameGameOption && size == sizeof(GameOptionCommand)) {
-    return " value=" + std::to_string(record[0]);
+// The name and the fields of a record that the game sends, from the game's own one-line text of it
+// ("M/S Name Field=.."), its texts in UTF-8; both empty for a command that the game does not know.
+void DescribeRecord(uint16_t cmdMain, uint16_t cmdSub, const uint8_t* record, size_t size, std::string* name,
+                    std::string* fields) {
+  const std::string line = DescribeGameCommand(cmdMain, cmdSub, record, size);
+  const size_t nameStart = line.find(' ');
+  if (nameStart == std::string::npos) return;
+  const size_t nameEnd = line.find_first_of(" :", nameStart + 1);
+  *name = line.substr(nameStart + 1, nameEnd == std::string::npos ? std::string::npos : nameEnd - nameStart - 1);
+  if (*name == "unknown") {
+    name->clear();
+    return;
   }
-  if (cmdMain == kCmdMainFrame && cmdSub == kFrameChat && size >= kFrameChatHeadSize) {
-    return " to=" + std::to_string(Read<uint32_t>(record, 12)) + " from=" + std::to_string(Read<uint32_t>(record, 8)) +
-           " text=" + QuotedText(reinterpret_cast<const char*>(record + kFrameChatHeadSize), size - kFrameChatHeadSize);
-  }
-  if (cmdMain == kCmdMainGame && cmdSub == 125 && size == 1026) {
-    return " chair=" + std::to_string(Read<uint16_t>(record, 0)) +
-           " text=" + QuotedText(reinterpret_cast<const char*>(record + 2), 1024);
-  }
-  return std::string();
+  if (nameEnd != std::string::npos) *fields = Cp936ToUtf8(line.substr(nameEnd));
 }
 
 // The fields of the configuration and user messages and of the texts that the hall sends.
@@ -128,11 +129,15 @@ std::string MessageLog::Describe(const LinkMessage& message, bool fromGame) {
   const uint8_t* record = message.Payload.data() + sizeof head;
   const size_t size = message.Payload.size() - sizeof head;
   text += " cmd=" + std::to_string(head.CmdMain) + "/" + std::to_string(head.CmdSub);
-  const std::string name = GameCommandName(head.CmdMain, head.CmdSub, fromGame);
+  std::string name, fields;
+  if (fromGame) {
+    DescribeRecord(head.CmdMain, head.CmdSub, record, size, &name, &fields);
+  } else {
+    name = GameCommandName(head.CmdMain, head.CmdSub, false);
+    fields = DescribeHallRecord(head.CmdMain, head.CmdSub, record, size);
+  }
   if (!name.empty()) text += " " + name;
-  text += " record=" + std::to_string(size);
-  text += fromGame ? DescribeRecord(head.CmdMain, head.CmdSub, record, size)
-                   : DescribeHallRecord(head.CmdMain, head.CmdSub, record, size);
+  text += " record=" + std::to_string(size) + fields;
   if (size) text += " |" + Hex(record, size);
   return text;
 }
