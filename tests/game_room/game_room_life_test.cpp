@@ -1,0 +1,187 @@
+// GameRoom's life: loading, the scene start and the teardown, over the fake engine and a recording hall.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/room/ansi_to_wide.h"
+#include "kit/engine/engine_animation.h"
+#include "room_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/fake_engine.h"
+#include "platform/win/path_map.h"
+#include "platform/win/winapi.h"
+
+namespace {
+
+const char* const kHudSprites[] = {"selfinfo",   "kuang",     "ButtonTask", "cursor1",     "cursor2",
+                                   "phbicon",    "phbbg",     "outtimeleave", "add_fishScore_tip_error",
+                                   "lockfishtip", "net_error", "uperrortip", "point_tip", "help_tip",
+                                   "helpcheck1", "helpcheck2", "PopLeft",   "add_fishScore_tip", "add_score_tip"};
+const char* const kHudAnimations[] = {"userscore_num", "phbnum1", "phbnum2", "sightE", "UserChairTip"};
+
+std::string HudScript(const std::string& without) {
+  std::ostringstream s;
+  s << "Texture \"hud\" { filename = \"hud.png\" }\n";
+  for (const char* name : kHudSprites)
+    if (name != without) s << "Sprite \"" << name << "\" { texture = \"hud\" rect = 0, 0, 8, 8 }\n";
+  for (const char* name : kHudAnimations)
+    if (name != without) s << "Animation \"" << name << "\" { texture = \"hud\" rect = 0, 0, 8, 8 frames = 2 }\n";
+  return s.str();
+}
+
+std::string FileBytes(const std::string& path) { return ReadWholeFile(path); }
+
+// The room as the program builds it: every sink slot is the room's own.
+class LifeRoom : public GameRoom {
+ public:
+  explicit LifeRoom(std::unique_ptr<HallChannel> channel) : GameRoom(std::move(channel)) {}
+};
+
+class GameRoomLifeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake.Reset();
+    ASSERT_FALSE(folder.Path().empty());
+    ASSERT_EQ(0, chdir(folder.Path().c_str()));
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, sizeof windows);
+    fontFile = std::string(windows) + "\\fonts\\SIMSUN.TTC";
+    auto channel = std::make_unique<RecordingHall>();
+    hall = channel.get();
+    room = std::make_unique<LifeRoom>(std::move(channel));
+  }
+  void TearDown() override {
+    room.reset();
+    ASSERT_EQ(0, chdir(previousFolder.c_str()));
+  }
+
+  void ProvideFont() { fake.AddFile(fontFile, FileBytes(ResolveWindowsPath(fontFile))); }
+  void ProvideScript(const std::string& without = "") {
+    fake.AddImage("hud.png", 16, 16);
+    fake.AddFile("Raviv\\content.packet", HudScript(without));
+  }
+
+  gamecmd::SceneRecord Scene(int32_t version = gamecmd::kSceneVersion, uint8_t flag = 0) {
+    gamecmd::SceneRecord scene{};
+    scene.Version = version;
+    scene.Flag = flag;
+    for (int c = 0; c < 6; ++c) scene.Base[c] = 100 + c;
+    return scene;
+  }
+
+  int StateSet(hgeIntState state) {
+    int value = -1;
+    for (const auto& set : fake.StateSets())
+      if (set.kind == FakeEngine::StateKind::Int && set.state == state) value = set.intValue;
+    return value;
+  }
+
+  const std::string previousFolder = std::filesystem::current_path().string();
+  TempFolder folder{"game-room-life"};
+  FakeEngine& fake = FakeEngine::Get();
+  std::string fontFile;
+  RecordingHall* hall = nullptr;
+  std::unique_ptr<LifeRoom> room;
+  std::atomic<int32_t> progress{-1};
+};
+
+TEST_F(GameRoomLifeTest, InitLoadsFontsAndHudThenAcceptsCommands) {
+  ProvideFont();
+  ProvideScript();
+  ASSERT_TRUE(room->Init(&progress));
+  EXPECT_EQ(100, progress.load());
+  EXPECT_TRUE(room->gameCommandsAccepted);
+  EXPECT_NE(nullptr, room->tipFont.load());
+  EXPECT_NE(nullptr, room->font30B);
+  ASSERT_NE(nullptr, room->hud.sight);
+  EXPECT_TRUE(room->hud.sight->IsPlaying());
+  EXPECT_TRUE(room->hud.chairTip->IsPlaying());
+}
+
+TEST_F(GameRoomLifeTest, InitStopsWhereTheFirstMissingHudPictureIs) {
+  ProvideFont();
+  ProvideScript("selfinfo");
+  EXPECT_FALSE(room->Init(&progress));
+  EXPECT_EQ(50, progress.load());
+
+  ProvideScript("add_score_tip");
+  EXPECT_FALSE(room->Init(&progress));
+  EXPECT_EQ(85, progress.load());
+  EXPECT_FALSE(room->gameCommandsAccepted);
+}
+
+TEST_F(GameRoomLifeTest, SceneIsCheckedAndHeldUntilLoadingHasEnded) {
+  struct Case {
+    uint8_t status;
+    int32_t version;
+    uint16_t size;
+    bool taken;
+  } cases[] = {
+      {100, 2042, 101, true}, {0, 2042, 101, true}, {1, 2042, 101, false},
+      {100, 2041, 101, false}, {100, 2042, 100, false},
+  };
+  for (const Case& c : cases) {
+    const gamecmd::SceneRecord scene = Scene(c.version);
+    EXPECT_EQ(c.taken, room->OnScene(c.status, false, &scene, c.size)) << int(c.status) << " " << c.version;
+  }
+  EXPECT_FALSE(room->sceneReceived);  // held: the room still loads
+
+  room->gameCommandsAccepted = true;
+  room->Frame(0.033f);
+  EXPECT_TRUE(room->sceneReceived);
+  EXPECT_TRUE(room->sceneReady);
+  EXPECT_TRUE(room->rankIconAllowed);
+  // Own chair 4 sits in the bottom row as it is: base scores by view seat equal those by chair.
+  EXPECT_EQ(104, room->baseScore[4]);
+}
+
+TEST_F(GameRoomLifeTest, SceneReadsTheSettingsAndSetsTheVolumes) {
+  room->gameCommandsAccepted = true;
+  ASSERT_EQ(0, mkdir("Raviv", 0700));
+  std::ofstream("Raviv/setting.ini") << "[config]\r\nback_music=1\r\nstreffect_volume=40\r\nAutoShowHelp=1\r\n";
+  const gamecmd::SceneRecord scene = Scene();
+  ASSERT_TRUE(room->OnScene(100, false, &scene, sizeof scene));
+  EXPECT_EQ(1, room->musicOff);
+  EXPECT_EQ(100, room->musicVolume);  // missing key: the default
+  EXPECT_EQ(40, room->effectVolume);
+  EXPECT_FALSE(room->helpShown);
+  EXPECT_EQ(0, StateSet(HGE_STREAMVOLUME));
+  EXPECT_EQ(0, StateSet(HGE_MUSVOLUME));
+  EXPECT_EQ(40, StateSet(HGE_FXVOLUME));
+}
+
+TEST_F(GameRoomLifeTest, ABlockedSellSceneBuysAnEmptyOwnSeatUpAndShowsTheMaximumBet) {
+  room->gameCommandsAccepted = true;
+  room->maxBet = 990;
+  hall->user.Coins = 100000;
+  gamecmd::SceneRecord scene = Scene(gamecmd::kSceneVersion, 1);
+  scene.Base[4] = 0;
+  ASSERT_TRUE(room->OnScene(100, false, &scene, sizeof scene));
+  EXPECT_EQ(990, room->bet);
+  EXPECT_EQ(3, room->cannonType);
+  EXPECT_TRUE(room->sellBlocked);
+  ASSERT_EQ(1u, hall->sent.size());
+  EXPECT_EQ(gamecmd::kSubExchange, hall->sent[0].sub);
+}
+
+TEST(GameRoomInstance, DestroyingTwiceIsHarmless) {
+  ASSERT_NE(nullptr, GameRoom::Instance());
+  EXPECT_EQ(GameRoom::Instance(), GameRoom::Instance());
+  GameRoom::DestroyInstance();
+  GameRoom::DestroyInstance();
+}
+
+TEST(AnsiToWide, ConvertsWithTheTerminatorWithinTheBuffer) {
+  char16_t buffer[8];
+  EXPECT_EQ(3, AnsiToWide("资源", buffer, sizeof buffer));
+  EXPECT_EQ(std::u16string(u"资源"), std::u16string(buffer));
+  EXPECT_EQ(0, AnsiToWide("资源加载失败了啊", buffer, sizeof buffer));  // 9 units do not fit in 8
+  EXPECT_EQ(0, AnsiToWide(nullptr, buffer, sizeof buffer));
+}
+
+}  // namespace
