@@ -26,14 +26,13 @@ SpriteArt MissionBoard(Studio& studio) {
   for (int r = 0; r < 2; ++r) {
     float top = 42.0f + 110 * r;
     Path band;
-    band.RoundRect(10, top, w - 20.0f, 96, 10);
+    band.RoundRect(10, top, w - 20.0f, 90, 10);
     c.Fill(band, Rgba{1, 1, 1, 0.08f});
-    studio.Label(c, r == 0 ? u"任务一" : u"任务二", 18, top + 16, 15, kLabel);
+    studio.Label(c, r == 0 ? u"任务一" : u"任务二", w - 18.0f, top + 16, 15, kLabel, TextAlign::Right);
     studio.Label(c, u"奖券", 150, top + 16, 14, kLabel);
-    studio.Label(c, u"已击落", 18, top + 52, 14, kLabel);
-    studio.Label(c, u"目标", 18, top + 84, 14, kLabel);
+    studio.Label(c, u"击落 / 目标", 18, top + 50, 14, kLabel);
   }
-  studio.Label(c, u"剩余时间", 18, 248, 14, kLabel);
+  studio.Label(c, u"剩余时间", 18, 250, 13, kLabel);
   Path close;
   close.RoundRect(61, 156, 28, 28, 6);
   c.Fill(close, Rgba::Hex(0xFFC03020));
@@ -106,7 +105,7 @@ SpriteArt ContinueBox(Studio& studio) {
   for (int i = 0; i < 3; ++i) {
     float x = 150.0f + 180 * i;
     Path slot;
-    slot.RoundRect(x - 10, 128, 160, 34, 8);
+    slot.RoundRect(x - 10, 128, 120, 34, 8);
     c.Fill(slot, Rgba{0, 0, 0, 0.35f});
     studio.Label(c, places[i], x - 10, 118, 14, kGold);
   }

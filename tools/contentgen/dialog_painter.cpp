@@ -30,7 +30,10 @@ void Frame(Studio& studio, Canvas& c, std::u16string_view title, float titleY) {
   }());
   c.Fill(line, Rgba::Hex(0xFF5A3408));
   if (!title.empty()) {
-    float tw = studio.Text().Measure(title, TextStyle{20, {}, {}, {}, 0, true}) + 40;
+    TextStyle style;
+    style.size = 20;
+    style.bold = true;
+    float tw = studio.Text().Measure(title, style) + 40;
     Path tab;
     tab.RoundRect(20, titleY - 14, tw, 28, 12);
     c.Fill(tab, Rgba::Hex(0xFFA0640C));

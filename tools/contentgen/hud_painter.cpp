@@ -107,9 +107,8 @@ SpriteArt HandCursor() {
   hand.RoundRect(22, 12, 5, 9, 2.5f);
   hand.RoundRect(4, 13, 5, 9, 2.5f);
   hand.RoundRect(6, 16, 21, 14, 5);
-  Path edge = hand.Transformed(Affine::Translate(0, 0));
   for (Point d : {Point{1, 0}, Point{-1, 0}, Point{0, 1}, Point{0, -1}})
-    c.Fill(edge.Transformed(Affine::Translate(d.x, d.y)), Rgba::Hex(0xFF000000));
+    c.Fill(hand.Transformed(Affine::Translate(d.x, d.y)), Rgba::Hex(0xFF000000));
   c.Fill(hand, LinearGradient({0, 0}, {0, 30}, Rgba::Hex(0xFFFFFFFF), Rgba::Hex(0xFFE0D0C0)));
   return Still(std::move(c), {12, 1});
 }
@@ -153,7 +152,7 @@ SpriteArt AimSight() {
 }
 
 SpriteArt ChairArrow(Studio& studio) {
-  const int w = 170, h = 64, frames = 8;
+  const int w = 196, h = 64, frames = 8;
   std::vector<Canvas> out;
   for (int i = 0; i < frames; ++i) {
     Canvas c(w, h);
@@ -162,9 +161,8 @@ SpriteArt ChairArrow(Studio& studio) {
     Path arrow;
     arrow.Polygon({{x, h * 0.5f}, {x + 28, 8}, {x + 28, 20}, {x + 60, 20}, {x + 60, h - 20.0f}, {x + 28, h - 20.0f},
                    {x + 28, h - 8.0f}});
-    Path edge = arrow.Transformed(Affine::Translate(0, 0));
     for (Point d : {Point{1.5f, 0}, Point{-1.5f, 0}, Point{0, 1.5f}, Point{0, -1.5f}})
-      c.Fill(edge.Transformed(Affine::Translate(d.x, d.y)), Rgba::Hex(0xFF402000));
+      c.Fill(arrow.Transformed(Affine::Translate(d.x, d.y)), Rgba::Hex(0xFF402000));
     c.Fill(arrow, LinearGradient({0, 8}, {0, h - 8.0f}, Rgba::Hex(0xFFFFF080), Rgba::Hex(0xFFFF9010)));
     studio.Caption(c, u"您的位置", x + 64, h * 0.5f, 22, TextAlign::Left);
     out.push_back(std::move(c));
@@ -180,9 +178,8 @@ SpriteArt ChatBubble() {
   Path bubble;
   bubble.RoundRect(2, 2, w - 4.0f, 64, 16);
   bubble.Polygon({{24, 60}, {48, 60}, {20, h - 2.0f}});
-  Path edge = bubble.Transformed(Affine::Translate(0, 0));
   for (Point d : {Point{1.5f, 0}, Point{-1.5f, 0}, Point{0, 1.5f}, Point{0, -1.5f}})
-    c.Fill(edge.Transformed(Affine::Translate(d.x, d.y)), Rgba::Hex(0xFF283848));
+    c.Fill(bubble.Transformed(Affine::Translate(d.x, d.y)), Rgba::Hex(0xFF283848));
   c.Fill(bubble, LinearGradient({0, 2}, {0, 66}, Rgba::Hex(0xF04A78A8), Rgba::Hex(0xF0203C60)));
   return Still(std::move(c), {65, 28});
 }
@@ -191,9 +188,9 @@ SpriteArt Tip(Studio& studio, TipKind kind) {
   Rgba warn = Rgba::Hex(0xFFFFE070);
   switch (kind) {
     case TipKind::IdleLeave: {
-      Canvas c = TipPanel(studio, 640, 110);
-      studio.Caption(c, u"长时间未开炮，将在", 320 + 84, 55, 26, TextAlign::Right);
-      studio.Caption(c, u"秒后离开游戏", 320 + 150, 55, 26, TextAlign::Left);
+      Canvas c = TipPanel(studio, 700, 110);
+      studio.Caption(c, u"长时间未开炮，将在", 350 + 84, 55, 26, TextAlign::Right);
+      studio.Caption(c, u"秒后离开游戏", 350 + 150, 55, 26, TextAlign::Left);
       return Still(std::move(c));
     }
     case TipKind::BetLimit: {
@@ -311,7 +308,6 @@ SpriteArt RankBoard(Studio& studio) {
   studio.Caption(c, u"排行榜", w * 0.5f, 50, 40);
   float cx = w * 0.5f, cy = h * 0.5f;
   Rgba head = Rgba::Hex(0xFFB0C8E0);
-  studio.Label(c, u"名次", 22, cy - 145, 16, head);
   studio.Label(c, u"玩家", cx - 275, cy - 145, 16, head);
   studio.Label(c, u"积分", cx, cy - 145, 16, head, TextAlign::Centre);
   studio.Label(c, u"奖励", cx + 185, cy - 145, 16, head);
