@@ -3,7 +3,7 @@
 #include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_mouse.h>
 
-#include "platform/engine/codepage936.h"
+#include "platform/win/text_convert.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void InputState::OnKey(int vk, SDL_Scancode scancode, bool down, bool repeat) {
 }
 
 void InputState::OnText(const char* utf8) {
-  for (int code : Utf8ToCp936Codes(utf8)) {
+  for (int code : winport::AnsiCodesFromUtf8(utf8)) {
     if (awaitingText_ >= 0 && static_cast<size_t>(awaitingText_) < events_.size()) {
       events_[static_cast<size_t>(awaitingText_)].chr = code;
       awaitingText_ = -1;

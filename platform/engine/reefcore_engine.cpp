@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/engine/codepage936.h"
+#include "platform/win/text_convert.h"
 #include "platform/engine/key_map.h"
 #include "platform/engine/packet_scramble.h"
 #include "platform/engine/png_writer.h"
@@ -172,7 +172,7 @@ bool ReefCore::CreateWindowAndContext() {
   std::string title;
   {
     std::lock_guard<std::mutex> lock(titleMutex_);
-    title = Cp936ToUtf8(title_);
+    title = winport::Utf8FromAnsi(title_);
     titleChanged_ = false;
   }
   const Uint32 flags = SDL_WINDOW_OPENGL | (windowed_ ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN));
@@ -350,7 +350,7 @@ void ReefCore::ApplyWindowChanges() {
     std::string title;
     {
       std::lock_guard<std::mutex> lock(titleMutex_);
-      title = Cp936ToUtf8(title_);
+      title = winport::Utf8FromAnsi(title_);
     }
     SDL_SetWindowTitle(window_, title.c_str());
   }

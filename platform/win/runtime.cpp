@@ -31,25 +31,6 @@ bool MakePrivateFolder(const std::string& path) {
   return true;
 }
 
-std::u16string ToUtf16(unsigned codePage, const std::string& text) {
-  if (text.empty()) return {};
-  const int count = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (count <= 0) return {};
-  std::u16string out(static_cast<size_t>(count), u'\0');
-  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &out[0], count);
-  return out;
-}
-
-std::string FromUtf16(unsigned codePage, const std::u16string& text) {
-  if (text.empty()) return {};
-  const int count = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                        nullptr, nullptr);
-  if (count <= 0) return {};
-  std::string out(static_cast<size_t>(count), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &out[0], count, nullptr, nullptr);
-  return out;
-}
-
 }  // namespace
 
 const std::string& RuntimeFolder() {
@@ -84,11 +65,5 @@ std::string ToWindowsPath(const std::string& linuxPath) {
   }
   return out;
 }
-
-std::string Utf8FromAnsi(const std::string& ansi) { return FromUtf16(CP_UTF8, ToUtf16(CP_ACP, ansi)); }
-std::string Utf8FromUtf16(const std::u16string& text) { return FromUtf16(CP_UTF8, text); }
-std::u16string Utf16FromUtf8(const std::string& utf8) { return ToUtf16(CP_UTF8, utf8); }
-std::u16string Utf16FromAnsi(const std::string& ansi) { return ToUtf16(CP_ACP, ansi); }
-std::string AnsiFromUtf16(const std::u16string& text) { return FromUtf16(CP_ACP, text); }
 
 }  // namespace winport

@@ -1,9 +1,10 @@
 #pragma once
 // Shared internals of the window layer: the runtime folder, headless detection, SDL's video
-// subsystem and text conversions between the code page, UTF-8 and UTF-16.
+// subsystem; with the text conversions between the code page, UTF-8 and UTF-16.
 
 #include <string>
 
+#include "platform/win/text_convert.h"
 #include "platform/win/wintypes.h"
 
 namespace winport {
@@ -27,11 +28,5 @@ uint64_t CurrentMilliseconds();
 
 // "/a/b" -> "\a\b".
 std::string ToWindowsPath(const std::string& linuxPath);
-
-std::string Utf8FromAnsi(const std::string& ansi);
-std::string Utf8FromUtf16(const std::u16string& text);
-std::u16string Utf16FromUtf8(const std::string& utf8);
-std::u16string Utf16FromAnsi(const std::string& ansi);
-std::string AnsiFromUtf16(const std::u16string& text);
 
 }  // namespace winport

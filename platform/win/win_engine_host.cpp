@@ -92,24 +92,9 @@ class WinEngineHostImpl : public EngineHost {
   }
 
   void TextInput(HWND hwnd, const char* utf8) override {
-    if (!utf8) return;
-    const std::u16string text = winport::Utf16FromUtf8(utf8);
-    for (size_t i = 0; i < text.size(); ++i) {
-      const char16_t unit = text[i];
-      if (unit < 0x20 || unit == 0x7F) continue;  // control characters come from TranslateMessage
-      const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size();
-      char bytes[4];
-      BOOL usedDefault = FALSE;
-      const int count = WideCharToMultiByte(CP_ACP, 0, &text[i], pair ? 2 : 1, bytes, sizeof bytes, nullptr,
-                                            &usedDefault);
-      if (pair) ++i;
-      if (usedDefault || count <= 0) continue;  // not in the code page
-      if (count == 1) {
-        PostMessageA(hwnd, WM_CHAR, static_cast<BYTE>(bytes[0]), 1);
-      } else if (count == 2) {
-        const WPARAM code = static_cast<WPARAM>(static_cast<BYTE>(bytes[0])) << 8 | static_cast<BYTE>(bytes[1]);
-        PostMessageA(hwnd, WM_IME_CHAR, code, 1);
-      }
+    for (int code : winport::AnsiCodesFromUtf8(utf8)) {
+      if (code < 0x20 || code == 0x7F) continue;  // control characters come from TranslateMessage
+      PostMessageA(hwnd, code > 0xFF ? WM_IME_CHAR : WM_CHAR, static_cast<WPARAM>(code), 1);
     }
   }
 };

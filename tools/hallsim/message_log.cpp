@@ -7,7 +7,7 @@
 #include "hall/frame_records.h"
 #include "hall/user_records.h"
 #include "tools/hallsim/message_names.h"
-#include "tools/hallsim/text_codec.h"
+#include "platform/win/text_convert.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string Hex(const uint8_t* data, size_t size) {
 }
 
 std::string QuotedText(const char* text, size_t limit) {
-  return "\"" + Cp936ToUtf8(std::string(text, strnlen(text, limit))) + "\"";
+  return "\"" + winport::Utf8FromAnsi(std::string(text, strnlen(text, limit))) + "\"";
 }
 
 template <typename T>
@@ -48,7 +48,7 @@ void DescribeRecord(uint16_t cmdMain, uint16_t cmdSub, const uint8_t* record, si
     name->clear();
     return;
   }
-  if (nameEnd != std::string::npos) *fields = Cp936ToUtf8(line.substr(nameEnd));
+  if (nameEnd != std::string::npos) *fields = winport::Utf8FromAnsi(line.substr(nameEnd));
 }
 
 // The fields of the configuration and user messages and of the texts that the hall sends.

@@ -10,7 +10,7 @@
 #include "hall/frame_records.h"
 #include "hall/ipc_records.h"
 #include "hall/user_records.h"
-#include "tools/hallsim/text_codec.h"
+#include "platform/win/text_convert.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ class LineArgs {
   std::string Text(const std::string& key, const std::string& fallback = std::string()) {
     if (!Has(key)) return fallback;
     used_.insert(key);
-    return Utf8ToCp936(named_[key]);
+    return winport::AnsiFromUtf8(named_[key]);
   }
   std::string Raw(const std::string& key) {
     used_.insert(key);
