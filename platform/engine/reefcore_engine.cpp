@@ -1,10 +1,14 @@
 #include "platform/engine/reefcore_engine.h"
 
 #include <SDL2/SDL_image.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,17 +33,33 @@ bool EndsWithPacket(const char* name) {
 }
 
 // The whole file, or false.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bytes->clear();
-  uint8_t buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
-    bytes->insert(bytes->end(), buffer, buffer + got);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+// The whole file in one block read straight from the file, with one zero byte after it so that text
+// resources end; null when it cannot be read (or holds more than 4 GiB).
+uint8_t* ReadWholeFile(const std::string& path, size_t* size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > UINT32_MAX) {
+    ::close(fd);
+    return nullptr;
+  }
+  const size_t expected = static_cast<size_t>(st.st_size);
+  auto* data = static_cast<uint8_t*>(std::malloc(expected + 1));
+  size_t done = 0;
+  while (data && done < expected) {
+    const ssize_t got = ::read(fd, data + done, expected - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  if (!data || done != expected) {
+    std::free(data);
+    return nullptr;
+  }
+  data[expected] = 0;
+  *size = expected;
+  return data;
 }
 
 }  // namespace
@@ -518,25 +538,14 @@ void* ReefCore::Resource_Load(const char* filename, uint32_t* size) {
     log_.Write("Resource_Load: no file name");
     return nullptr;
   }
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(ResolveWindowsPath(filename), &bytes)) {
+  size_t length = 0;
+  uint8_t* data = ReadWholeFile(ResolveWindowsPath(filename), &length);
+  if (!data) {
     log_.Writef("Resource_Load: cannot read %s", filename);
     return nullptr;
   }
-  if (bytes.size() > UINT32_MAX) {
-    log_.Writef("Resource_Load: %s is too large", filename);
-    return nullptr;
-  }
-  if (packetFiles_ && EndsWithPacket(filename)) PacketUnscramble(bytes.data(), bytes.size());
-  // One byte more, zero, so that text resources end.
-  auto* data = static_cast<uint8_t*>(std::malloc(bytes.size() + 1));
-  if (!data) {
-    log_.Writef("Resource_Load: out of memory for %s", filename);
-    return nullptr;
-  }
-  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-  data[bytes.size()] = 0;
-  if (size) *size = static_cast<uint32_t>(bytes.size());
+  if (packetFiles_ && EndsWithPacket(filename)) PacketUnscramble(data, length);
+  if (size) *size = static_cast<uint32_t>(length);
   return data;
 }
 
