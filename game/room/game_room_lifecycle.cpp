@@ -46,8 +46,6 @@ GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
 }
 
 GameRoom::~GameRoom() {
-  workerQuit = true;
-  workerWake = true;
   bubbleFont.reset();
   ReleaseFonts();
   resourceManager.reset();
