@@ -315,16 +315,16 @@ TEST_F(EngineLoopTest, TheFrameLimiterHoldsTheFrameRate) {
   hge_->System_SetState(HGE_FPS, 50);
   ASSERT_TRUE(hge_->System_Initiate());
   int frames = 0;
-  float lastDelta = 0;
+  float deltas = 0;  // of frames 2 to 11: a late frame may be followed by an early one
   LoopScript::frame = [&] {
-    lastDelta = hge_->Timer_GetDelta();
+    if (frames > 0) deltas += hge_->Timer_GetDelta();
     return ++frames == 11;
   };
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(hge_->System_Start());
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(elapsed, 0.19) << "ten frame periods of 20 ms";
-  EXPECT_GE(lastDelta, 0.015f);
+  EXPECT_GE(deltas, 0.18f) << "the frame times add up to the periods waited";
 }
 
 TEST_F(EngineLoopTest, TheHostGivesTheWindowHandleAndLosesItAtShutdown) {
