@@ -15,11 +15,8 @@ constexpr size_t kHexShown = 64;
 
 class Line {
  public:
-  Line(uint16_t main, uint16_t sub, const char* name) {
-    char head[48];
-    std::snprintf(head, sizeof head, "%u/%u %s", main, sub, name);
-    text_ = head;
-  }
+  // An empty name stands for a command this side does not know.
+  explicit Line(const char* name = "") { text_.name = name; }
 
   void Field(const char* name, int64_t value) {
     char buf[32];
@@ -70,34 +67,34 @@ class Line {
   void Hex(const uint8_t* bytes, size_t size) {
     char buf[48];
     std::snprintf(buf, sizeof buf, " %zu bytes", size);
-    text_ += buf;
+    text_.fields += buf;
     if (size == 0) return;
-    text_ += ":";
+    text_.fields += ":";
     const size_t shown = size < kHexShown ? size : kHexShown;
     for (size_t i = 0; i < shown; ++i) {
       std::snprintf(buf, sizeof buf, " %02X", bytes[i]);
-      text_ += buf;
+      text_.fields += buf;
     }
-    if (shown < size) text_ += " ...";
+    if (shown < size) text_.fields += " ...";
   }
 
   void WrongSize(size_t size, size_t expected) {
     char buf[64];
     std::snprintf(buf, sizeof buf, ": %zu bytes, %zu expected", size, expected);
-    text_ += buf;
+    text_.fields += buf;
   }
 
-  std::string Take() { return std::move(text_); }
+  GameCommandText Take() { return std::move(text_); }
 
  private:
   void Add(const char* name, const std::string& value) {
-    text_ += ' ';
-    text_ += name;
-    text_ += '=';
-    text_ += value;
+    text_.fields += ' ';
+    text_.fields += name;
+    text_.fields += '=';
+    text_.fields += value;
   }
 
-  std::string text_;
+  GameCommandText text_;
 };
 
 // Copies the record into `r` when its size is exact; otherwise notes the wrong size on the line.
@@ -115,10 +112,10 @@ void Empty(Line& line, size_t size) {
   if (size != 0) line.WrongSize(size, 0);
 }
 
-std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
+GameCommandText DescribeGame(uint16_t sub, const void* record, size_t size) {
   switch (sub) {
     case kSubExchange: {
-      Line line(kMainGame, sub, "ExchangeCommand");
+      Line line("ExchangeCommand");
       ExchangeCommand r;
       if (Take(line, record, size, &r)) {
         line.Field("Buy", r.Buy);
@@ -128,7 +125,7 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubFire: {
-      Line line(kMainGame, sub, "FireCommand");
+      Line line("FireCommand");
       FireCommand r;
       if (Take(line, record, size, &r)) {
         line.Field("CannonType", r.CannonType);
@@ -141,7 +138,7 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubHit: {
-      Line line(kMainGame, sub, "HitCommand");
+      Line line("HitCommand");
       HitCommand r;
       if (Take(line, record, size, &r)) {
         line.Field("Chair", r.Chair);
@@ -158,7 +155,7 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubSpecialKillRequest: {
-      Line line(kMainGame, sub, "SpecialKillRequest");
+      Line line("SpecialKillRequest");
       SpecialKillRequest r;
       if (Take(line, record, size, &r)) {
         line.Field("Chair", r.Chair);
@@ -171,19 +168,19 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubNumberTargetHit: {
-      Line line(kMainGame, sub, "NumberTargetHit");
+      Line line("NumberTargetHit");
       NumberTargetHit r;
       if (Take(line, record, size, &r)) line.Field("TargetId", r.TargetId);
       return line.Take();
     }
     case kSubAdmin: {
-      Line line(kMainGame, sub, "AdminCommand");
+      Line line("AdminCommand");
       AdminCommand r;
       if (Take(line, record, size, &r)) line.Field("Code", r.Code);
       return line.Take();
     }
     case kSubListAdmin: {
-      Line line(kMainGame, sub, "ListAdminCommand");
+      Line line("ListAdminCommand");
       ListAdminCommand r;
       if (Take(line, record, size, &r)) {
         line.Field("GameId", r.GameId);
@@ -192,7 +189,7 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubPenguinSetting: {
-      Line line(kMainGame, sub, "PenguinSettingCommand");
+      Line line("PenguinSettingCommand");
       PenguinSettingCommand r;
       if (Take(line, record, size, &r)) {
         line.Field("GameId", r.GameId);
@@ -202,7 +199,7 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubShotBetReport: {
-      Line line(kMainGame, sub, "ShotBetReport");
+      Line line("ShotBetReport");
       ShotBetReport r;
       if (Take(line, record, size, &r)) {
         line.Field("ShooterChair", r.ShooterChair);
@@ -213,12 +210,12 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubConfigUpdate: {
-      Line line(kMainGame, sub, "ConfigUpdateCommand");
+      Line line("ConfigUpdateCommand");
       Empty(line, size);
       return line.Take();
     }
     case kSubPing: {
-      Line line(kMainGame, sub, "PingCommand");
+      Line line("PingCommand");
       PingCommand r;
       if (Take(line, record, size, &r)) {
         line.Field("Chair", r.Chair);
@@ -228,12 +225,12 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubNoTarget: {
-      Line line(kMainGame, sub, "NoTargetNotice");
+      Line line("NoTargetNotice");
       Empty(line, size);
       return line.Take();
     }
     case kSubCannonLevel: {
-      Line line(kMainGame, sub, "CannonLevelCommand");
+      Line line("CannonLevelCommand");
       CannonLevelCommand r;
       if (Take(line, record, size, &r)) {
         line.Field("Chair", r.Chair);
@@ -242,7 +239,7 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubLock: {
-      Line line(kMainGame, sub, "LockCommand");
+      Line line("LockCommand");
       LockCommand r;
       if (Take(line, record, size, &r)) {
         line.Field("Chair", r.Chair);
@@ -251,7 +248,7 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubBet: {
-      Line line(kMainGame, sub, "BetCommand");
+      Line line("BetCommand");
       BetCommand r;
       if (Take(line, record, size, &r)) {
         line.Field("Chair", r.Chair);
@@ -260,7 +257,7 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubWheelResult: {
-      Line line(kMainGame, sub, "WheelResultCommand");
+      Line line("WheelResultCommand");
       WheelResultCommand r;
       if (Take(line, record, size, &r)) {
         line.Field("Chair", r.Chair);
@@ -269,7 +266,7 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubChat: {
-      Line line(kMainGame, sub, "ChatMessage");
+      Line line("ChatMessage");
       ChatMessage r;
       if (Take(line, record, size, &r)) {
         line.Field("Chair", r.Chair);
@@ -278,28 +275,28 @@ std::string DescribeGame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     case kSubContinueChallenge: {
-      Line line(kMainGame, sub, "ContinueChallengeCommand");
+      Line line("ContinueChallengeCommand");
       Empty(line, size);
       return line.Take();
     }
     default: {
-      Line line(kMainGame, sub, "unknown");
+      Line line;
       line.Hex(static_cast<const uint8_t*>(record), record ? size : 0);
       return line.Take();
     }
   }
 }
 
-std::string DescribeFrame(uint16_t sub, const void* record, size_t size) {
+GameCommandText DescribeFrame(uint16_t sub, const void* record, size_t size) {
   switch (sub) {
     case kSubGameOptionCommand: {
-      Line line(kMainFrame, sub, "GameOptionCommand");
+      Line line("GameOptionCommand");
       GameOptionCommand r;
       if (Take(line, record, size, &r)) line.Field("Value", r.Value);
       return line.Take();
     }
     case kSubFrameChat: {
-      Line line(kMainFrame, sub, "FrameChatRecord");
+      Line line("FrameChatRecord");
       if (size < kFrameChatHeadSize || size > sizeof(FrameChatRecord) || record == nullptr) {
         line.WrongSize(size, kFrameChatHeadSize);
         return line.Take();
@@ -316,7 +313,7 @@ std::string DescribeFrame(uint16_t sub, const void* record, size_t size) {
       return line.Take();
     }
     default: {
-      Line line(kMainFrame, sub, sub == kSubFrameData ? "FrameData" : "unknown");
+      Line line(sub == kSubFrameData ? "FrameData" : "");
       line.Hex(static_cast<const uint8_t*>(record), record ? size : 0);
       return line.Take();
     }
@@ -325,12 +322,18 @@ std::string DescribeFrame(uint16_t sub, const void* record, size_t size) {
 
 }  // namespace
 
-std::string DescribeGameCommand(uint16_t main, uint16_t sub, const void* record, size_t size) {
+GameCommandText DescribeGameCommandFields(uint16_t main, uint16_t sub, const void* record, size_t size) {
   if (main == kMainGame) return DescribeGame(sub, record, size);
   if (main == kMainFrame) return DescribeFrame(sub, record, size);
-  Line line(main, sub, "unknown");
+  Line line;
   line.Hex(static_cast<const uint8_t*>(record), record ? size : 0);
   return line.Take();
+}
+
+std::string DescribeGameCommand(uint16_t main, uint16_t sub, const void* record, size_t size) {
+  const GameCommandText text = DescribeGameCommandFields(main, sub, record, size);
+  return std::to_string(main) + "/" + std::to_string(sub) + " " + (text.name.empty() ? "unknown" : text.name) +
+         text.fields;
 }
 
 std::string DescribeGameCommandPayload(const void* payload, size_t size) {

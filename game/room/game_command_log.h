@@ -11,5 +11,13 @@
 // escaped, so that the line never breaks.
 std::string DescribeGameCommand(uint16_t main, uint16_t sub, const void* record, size_t size);
 
+// The same in two parts: the record's name (empty for a command this side does not know) and its fields
+// (" Name=value ..." or the size complaint), for logs that write the command's numbers themselves.
+struct GameCommandText {
+  std::string name;
+  std::string fields;
+};
+GameCommandText DescribeGameCommandFields(uint16_t main, uint16_t sub, const void* record, size_t size);
+
 // The same for a whole GameCommand (the payload of IpcSocketSend: the 4-byte head, then the record).
 std::string DescribeGameCommandPayload(const void* payload, size_t size);

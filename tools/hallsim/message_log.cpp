@@ -35,22 +35,6 @@ T Read(const uint8_t* data, size_t offset) {
   return value;
 }
 
-// The name and the fields of a record that the game sends, from the game's own one-line text of it
-// ("M/S Name Field=.."), its texts in UTF-8; both empty for a command that the game does not know.
-void DescribeRecord(uint16_t cmdMain, uint16_t cmdSub, const uint8_t* record, size_t size, std::string* name,
-                    std::string* fields) {
-  const std::string line = DescribeGameCommand(cmdMain, cmdSub, record, size);
-  const size_t nameStart = line.find(' ');
-  if (nameStart == std::string::npos) return;
-  const size_t nameEnd = line.find_first_of(" :", nameStart + 1);
-  *name = line.substr(nameStart + 1, nameEnd == std::string::npos ? std::string::npos : nameEnd - nameStart - 1);
-  if (*name == "unknown") {
-    name->clear();
-    return;
-  }
-  if (nameEnd != std::string::npos) *fields = winport::Utf8FromAnsi(line.substr(nameEnd));
-}
-
 // The fields of the configuration and user messages and of the texts that the hall sends.
 std::string DescribeHallPayload(uint16_t main, uint16_t sub, const uint8_t* payload, size_t size) {
   if (main == IpcMainConfig && sub == IpcConfig && size >= sizeof(HallConfigRecord)) {
@@ -131,9 +115,11 @@ std::string MessageLog::Describe(const LinkMessage& message, bool fromGame) {
   text += " cmd=" + std::to_string(head.CmdMain) + "/" + std::to_string(head.CmdSub);
   std::string name, fields;
   if (fromGame) {
-    DescribeRecord(head.CmdMain, head.CmdSub, record, size, &name, &fields);
+    GameCommandText described = DescribeGameCommandFields(head.CmdMain, head.CmdSub, record, size);
+    name = std::move(described.name);
+    if (!name.empty()) fields = winport::Utf8FromAnsi(described.fields);
   } else {
-    name = GameCommandName(head.CmdMain, head.CmdSub, false);
+    name = ServerCommandName(head.CmdMain, head.CmdSub);
     fields = DescribeHallRecord(head.CmdMain, head.CmdSub, record, size);
   }
   if (!name.empty()) text += " " + name;

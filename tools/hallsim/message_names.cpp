@@ -29,24 +29,6 @@ const NameTable& IpcNames() {
   return names;
 }
 
-// Commands the game sends to the server.
-const NameTable& GameToServerNames() {
-  static const NameTable names = {
-      {{100, 1}, "ExchangeCommand"},        {{100, 2}, "FireCommand"},
-      {{100, 3}, "HitCommand"},             {{100, 4}, "SpecialKillRequest"},
-      {{100, 5}, "NumberTargetHit"},        {{100, 6}, "AdminCommand"},
-      {{100, 7}, "ListAdminCommand"},       {{100, 9}, "PenguinSettingCommand"},
-      {{100, 10}, "ShotBetReport"},         {{100, 11}, "ConfigUpdateCommand"},
-      {{100, 12}, "PingCommand"},           {{100, 13}, "NoTargetNotice"},
-      {{100, 14}, "CannonLevelCommand"},    {{100, 15}, "LockCommand"},
-      {{100, 16}, "BetCommand"},            {{100, 17}, "WheelResultCommand"},
-      {{100, 125}, "ChatMessage"},          {{100, 126}, "ContinueChallengeCommand"},
-      {{101, 1}, "GameOptionCommand"},      {{101, 2}, "FrameData"},
-      {{101, 200}, "FrameChatRecord"},
-  };
-  return names;
-}
-
 // Commands the server sends to the game.
 const NameTable& ServerToGameNames() {
   static const NameTable names = {
@@ -81,8 +63,8 @@ std::string IpcMessageName(uint16_t main, uint16_t sub) {
   return "IpcUnknown";
 }
 
-std::string GameCommandName(uint16_t cmdMain, uint16_t cmdSub, bool fromGame) {
-  const NameTable& names = fromGame ? GameToServerNames() : ServerToGameNames();
+std::string ServerCommandName(uint16_t cmdMain, uint16_t cmdSub) {
+  const NameTable& names = ServerToGameNames();
   auto found = names.find({cmdMain, cmdSub});
   return found != names.end() ? found->second : std::string();
 }
