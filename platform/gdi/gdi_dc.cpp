@@ -61,25 +61,24 @@ int SetMapMode(HDC handle, int mode) {
   return previous;
 }
 
-COLORREF SetTextColor(HDC handle, COLORREF color) {
+namespace {
+
+// Sets one colour of a memory DC and returns the previous one (CLR_INVALID for an unknown DC).
+COLORREF SwapDcColor(HDC handle, COLORREF MemoryDc::*field, COLORREF color) {
   ObjectTable& table = ObjectTable::Get();
   std::lock_guard<std::mutex> lock(table.Lock());
   MemoryDc* dc = table.FindDc(handle);
   if (!dc) return 0xFFFFFFFFu;
-  COLORREF previous = dc->textColor;
-  dc->textColor = color;
+  const COLORREF previous = dc->*field;
+  dc->*field = color;
   return previous;
 }
 
-COLORREF SetBkColor(HDC handle, COLORREF color) {
-  ObjectTable& table = ObjectTable::Get();
-  std::lock_guard<std::mutex> lock(table.Lock());
-  MemoryDc* dc = table.FindDc(handle);
-  if (!dc) return 0xFFFFFFFFu;
-  COLORREF previous = dc->bkColor;
-  dc->bkColor = color;
-  return previous;
-}
+}  // namespace
+
+COLORREF SetTextColor(HDC handle, COLORREF color) { return SwapDcColor(handle, &MemoryDc::textColor, color); }
+
+COLORREF SetBkColor(HDC handle, COLORREF color) { return SwapDcColor(handle, &MemoryDc::bkColor, color); }
 
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
   ObjectTable& table = ObjectTable::Get();

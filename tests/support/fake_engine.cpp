@@ -350,47 +350,43 @@ void FakeEngine::System_Log(const char* format, ...) {
   rec_.logLines.push_back(line);
 }
 
+void FakeEngine::RecordStateSet(StateKind kind, int state, const StateSet& value) {
+  Call("System_SetState");
+  StateSet set = value;
+  set.kind = kind;
+  set.state = state;
+  rec_.stateSets.push_back(set);
+}
+
 void FakeEngine::System_SetState(hgeBoolState state, bool value) {
   Lock lock(mutex_);
-  Call("System_SetState");
   StateSet set;
-  set.kind = StateKind::Bool;
-  set.state = state;
   set.boolValue = value;
-  rec_.stateSets.push_back(set);
+  RecordStateSet(StateKind::Bool, state, set);
   states_.bools[state] = value;
 }
 
 void FakeEngine::System_SetState(hgeFuncState state, hgeCallback value) {
   Lock lock(mutex_);
-  Call("System_SetState");
   StateSet set;
-  set.kind = StateKind::Func;
-  set.state = state;
   set.funcValue = value;
-  rec_.stateSets.push_back(set);
+  RecordStateSet(StateKind::Func, state, set);
   states_.funcs[state] = value;
 }
 
 void FakeEngine::System_SetState(hgeIntState state, int value) {
   Lock lock(mutex_);
-  Call("System_SetState");
   StateSet set;
-  set.kind = StateKind::Int;
-  set.state = state;
   set.intValue = value;
-  rec_.stateSets.push_back(set);
+  RecordStateSet(StateKind::Int, state, set);
   states_.ints[state] = value;
 }
 
 void FakeEngine::System_SetState(hgeStringState state, const char* value) {
   Lock lock(mutex_);
-  Call("System_SetState");
   StateSet set;
-  set.kind = StateKind::String;
-  set.state = state;
   set.stringValue = value ? value : "";
-  rec_.stateSets.push_back(set);
+  RecordStateSet(StateKind::String, state, set);
   states_.strings[state] = set.stringValue;
 }
 

@@ -298,6 +298,8 @@ class FakeEngine final : public HGE {
   FakeEngine();
   static std::string FileKey(const std::string& name);
   void Call(const char* name);
+  // Records a System_SetState call (with mutex_ held).
+  void RecordStateSet(StateKind kind, int state, const StateSet& value);
   bool FindFile(const char* name, std::string* bytes) const;
   HTEXTURE MakeTexture(int width, int height, int originalWidth, int originalHeight);
   HTEXTURE TextureFromImageBytes(const std::string& bytes);
