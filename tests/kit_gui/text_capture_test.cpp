@@ -12,9 +12,8 @@
 #include "kit/gui/gui_root.h"
 #include "kit/text/gdi_glyph_font.h"
 #include "kit/text/text_font.h"
-#include "platform/engine/reefcore.h"
-#include "platform/engine/reefcore_capture.h"
 #include "platform/win/win_file.h"
+#include "tests/kit_gui/headless_screen.h"
 
 namespace {
 
@@ -23,8 +22,6 @@ constexpr int kHeight = 160;
 const char16_t kText[] = u"资源加载失败";
 const char kAnsiText[] = "资源加载失败";
 
-bool NoFrame() { return true; }
-
 struct Region {
   int x, y, w, h;
 };
@@ -32,20 +29,8 @@ struct Region {
 class TextCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    hge_ = hgeCreate(HGE_VERSION);
-    hge_->System_SetState(HGE_WINDOWED, true);
-    hge_->System_SetState(HGE_SCREENWIDTH, kWidth);
-    hge_->System_SetState(HGE_SCREENHEIGHT, kHeight);
-    hge_->System_SetState(HGE_TITLE, "text capture");
-    hge_->System_SetState(HGE_FRAMEFUNC, &NoFrame);
-    ASSERT_TRUE(hge_->System_Initiate()) << hge_->System_GetErrorMessage();
-    Engine_KeepFrames(true);
-  }
-  void TearDown() override {
-    hge_->System_Shutdown();
-    hge_->Release();
+    std::string error;
+    ASSERT_TRUE(screen_.Start(&error)) << error;
   }
 
   std::string FontFile() {
@@ -59,7 +44,7 @@ class TextCaptureTest : public ::testing::Test {
     int count = 0;
     for (int y = r.y; y < r.y + r.h; ++y) {
       for (int x = r.x; x < r.x + r.w; ++x) {
-        uint32_t p = frame_[static_cast<size_t>(y) * width_ + x];
+        uint32_t p = screen_.Pixel(x, y);
         int brightest = std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
         count += brightest > 96;
       }
@@ -74,9 +59,7 @@ class TextCaptureTest : public ::testing::Test {
     EXPECT_EQ(Ink({x + 6 * size + 3, y, 30, height}), 0) << who << ": nothing after the text";
   }
 
-  HGE* hge_ = nullptr;
-  std::vector<uint32_t> frame_;
-  int width_ = 0, height_ = 0;
+  HeadlessScreen screen_{kWidth, kHeight, "text capture"};
 };
 
 TEST_F(TextCaptureTest, EachFontDrawsTheLoadingFailureMessage) {
@@ -93,15 +76,11 @@ TEST_F(TextCaptureTest, EachFontDrawsTheLoadingFailureMessage) {
     GuiRoot::Instance()->GetTop()->add(&label);
   }
 
-  ASSERT_TRUE(hge_->Gfx_BeginScene());
-  hge_->Gfx_Clear(0xFF000000);
-  trueType->Render(10, 10, kText);
-  gdi.RenderText(10, 60, kText);
-  GuiRoot::Instance()->Draw();
-  hge_->Gfx_EndScene();
-  ASSERT_TRUE(Engine_GetLastFrame(&frame_, &width_, &height_));
-  ASSERT_EQ(width_, kWidth);
-  ASSERT_EQ(height_, kHeight);
+  ASSERT_TRUE(screen_.Frame([&] {
+    trueType->Render(10, 10, kText);
+    gdi.RenderText(10, 60, kText);
+    GuiRoot::Instance()->Draw();
+  }));
 
   ExpectLine("TrueType font, 18 pixels", 10, 10, 18, 20);
   ExpectLine("GDI glyph font, 16 pixels bold", 10, 60, 16, 18);
