@@ -9,6 +9,7 @@ PACKAGES=(
   libfreetype-dev fonts-arphic-uming
   libguichan-dev
   libpng-dev zlib1g-dev libx11-dev
+  libcairo2-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

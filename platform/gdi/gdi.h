@@ -12,7 +12,7 @@ typedef DWORD COLORREF;
 // GDI objects. Fonts and bitmaps are objects of this layer that derive from HGDIOBJ__, so that an
 // HFONT or HBITMAP is also an HGDIOBJ, as on Windows.
 struct HGDIOBJ__ {
-  enum Kind : uint32_t { kFont = 1, kBitmap = 2 };
+  enum Kind : uint32_t { kFont = 1, kBitmap = 2, kBrush = 3 };
   explicit HGDIOBJ__(Kind k) : kind(k) {}
   virtual ~HGDIOBJ__() = default;
   HGDIOBJ__(const HGDIOBJ__&) = delete;
@@ -25,12 +25,22 @@ struct HFONT__ : HGDIOBJ__ {
 struct HBITMAP__ : HGDIOBJ__ {
   HBITMAP__() : HGDIOBJ__(kBitmap) {}
 };
+struct HBRUSH__ : HGDIOBJ__ {
+  explicit HBRUSH__(DWORD c) : HGDIOBJ__(kBrush), color(c) {}
+  const DWORD color;  // 0x00BBGGRR
+};
 
 #define GDI_ERROR 0xFFFFFFFFu
 #define HGDI_ERROR (reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(-1)))
 
 // Mapping modes.
 enum { MM_TEXT = 1 };
+
+// Background modes.
+enum { TRANSPARENT = 1, OPAQUE = 2 };
+
+// Stock objects: the solid brushes.
+enum { WHITE_BRUSH = 0, BLACK_BRUSH = 4 };
 
 // CreateFontA values.
 enum {
@@ -145,6 +155,7 @@ BOOL DeleteDC(HDC dc);
 int SetMapMode(HDC dc, int mode);                  // the previous mode, 0 on failure
 COLORREF SetTextColor(HDC dc, COLORREF color);     // the previous colour, 0xFFFFFFFF on failure
 COLORREF SetBkColor(HDC dc, COLORREF color);       // the previous colour, 0xFFFFFFFF on failure
+int SetBkMode(HDC dc, int mode);                   // the previous mode, 0 on failure
 
 // Selects a font or a bitmap; gives the object it replaces, null for a bad handle.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
@@ -174,3 +185,9 @@ DWORD GetGlyphOutlineW(HDC dc, UINT unit, UINT format, GLYPHMETRICS* metrics, DW
 // *bits receives them. Other layouts are refused (null).
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
+
+// The stock brushes (never deleted); null for other kinds.
+HGDIOBJ GetStockObject(int kind);
+// Fills the rectangle (clipped to the DC's bitmap) with the brush's colour, as GDI does in a 32-bit
+// bitmap: the fourth byte of each pixel becomes 0. 0 on failure.
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);

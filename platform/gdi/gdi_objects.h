@@ -44,6 +44,7 @@ struct MemoryDc : HDC__ {
   int mapMode = MM_TEXT;
   COLORREF textColor = 0;
   COLORREF bkColor = 0xFFFFFF;
+  int bkMode = OPAQUE;
 };
 
 class ObjectTable {

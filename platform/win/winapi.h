@@ -11,5 +11,6 @@
 #include "platform/win/win_text.h"
 #include "platform/win/win_time.h"
 #include "platform/win/win_mapping.h"
+#include "platform/win/win_module.h"
 #include "platform/win/win_shell.h"
 #include "platform/win/win_thread.h"
