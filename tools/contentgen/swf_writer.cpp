@@ -121,6 +121,18 @@ void WriteRect(BitWriter& out, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
   out.SB(y1, bits);
 }
 
+// A gradient of two stops at its ends, padded, interpolated in RGB.
+void WriteTwoStops(BitWriter& out, const Color& first, const Color& last) {
+  out.Align();
+  out.UB(0, 2);
+  out.UB(0, 2);
+  out.UB(2, 4);
+  out.U8(0);
+  out.Rgba(first);
+  out.U8(255);
+  out.Rgba(last);
+}
+
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
   uLongf size = compressBound(data.size());
   std::vector<uint8_t> out(size);
@@ -185,14 +197,7 @@ int ShapeBuilder::AddLinearGradient(Color from, Color to, double x0, double y0, 
   out.U8(0x10);
   WriteMatrix(out, std::cos(angle) * scale, std::sin(angle) * scale, -std::sin(angle) * scale, std::cos(angle) * scale,
               Twips((x0 + x1) / 2), Twips((y0 + y1) / 2));
-  out.Align();
-  out.UB(0, 2);
-  out.UB(0, 2);
-  out.UB(2, 4);
-  out.U8(0);
-  out.Rgba(from);
-  out.U8(255);
-  out.Rgba(to);
+  WriteTwoStops(out, from, to);
   fills_.push_back(out.bytes);
   return static_cast<int>(fills_.size());
 }
@@ -202,14 +207,7 @@ int ShapeBuilder::AddRadialGradient(Color inner, Color outer, double cx, double 
   BitWriter out;
   out.U8(0x12);
   WriteMatrix(out, scale, 0, 0, scale, Twips(cx), Twips(cy));
-  out.Align();
-  out.UB(0, 2);
-  out.UB(0, 2);
-  out.UB(2, 4);
-  out.U8(0);
-  out.Rgba(inner);
-  out.U8(255);
-  out.Rgba(outer);
+  WriteTwoStops(out, inner, outer);
   fills_.push_back(out.bytes);
   return static_cast<int>(fills_.size());
 }
