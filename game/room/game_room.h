@@ -17,9 +17,11 @@
 #include "hall/hall_channel.h"
 #include "hall/hall_channel_sink.h"
 
+class EngineAnimation;
 class GdiGlyphFont;
 class HGE;
 class ResourceManager;
+class TargetManager;
 class TextFont;
 
 class GameRoom : public HallChannelSink {
@@ -42,6 +44,23 @@ class GameRoom : public HallChannelSink {
 
   HallChannel* GetHallChannel() { return hallChannel.get(); }
   ResourceManager* GetResourceManager() { return resourceManager.get(); }
+  TargetManager* GetTargetManager() { return targetManager.get(); }
+
+  // ---- HUD helpers ----
+  void StartShake();
+  void UpdateShake(float dt);
+  // align: 0 left, 1 right (the last digit at x), 2 centre; "userscore_num" digits.
+  void DrawDigits(int64_t value, float x, float y, float rotation, float hscale, float vscale, int32_t align);
+  void DrawDigitsRight(int64_t value, float x, float y, float rotation, float hscale, float vscale);
+  // Digits with a separator every three; frames 0-8 are the digits 1-9, frame 9 is 0 and frame 10 the
+  // separator. align: 0 left, 1 centre.
+  static void DrawGroupedDigits(EngineAnimation* digits, int64_t value, float x, float y, float rotation,
+                                float hscale, float vscale, int32_t align);
+  static const char* GetRankTitle(int64_t value);
+  void SetWindowTitle();
+  bool IsOwnChairInTopRow();
+  void SendPing();
+  void StopPathWorkerIf(bool stop);
 
   // ---- HallChannelSink ----
   void OnOwnUserGone() override;
@@ -109,6 +128,7 @@ class GameRoom : public HallChannelSink {
   int32_t minBet = 1;
   int32_t maxBet = 9900;
   int32_t defaultBet = 0;
+  int32_t roomType = 0;
 
   // ---- Own cannon ----
   int32_t cannonType = 1;
@@ -126,9 +146,17 @@ class GameRoom : public HallChannelSink {
   bool tideActive = false;
   int32_t tideBatchCount = 0;
 
+  // ---- Screen shake: drawing offsets in screen pixels ----
+  float shakeOffsetX = 0;
+  float shakeOffsetY = 0;
+  float shakeTimer = -1.0f;  // seconds towards the next tick; -1 right after a start
+  int32_t shakeSteps = 0;
+  bool shakeActive = false;
+
   // ---- Link watch ----
   uint32_t lastServerActivity = 0;  // game clock
   int64_t pingRoundTrip = 0;        // milliseconds
+  uint32_t lastPingTime = 0;        // timeGetTime of the last ping; 0 until the first
 
   // ---- Rank board ----
   int32_t ownRank = 0;
@@ -200,6 +228,7 @@ class GameRoom : public HallChannelSink {
 
   HGE* engine = nullptr;
   std::unique_ptr<ResourceManager> resourceManager;
+  std::unique_ptr<TargetManager> targetManager;
 
   // The cannon panel and the target manager as the senders read them; owned by the room.
   SeatReadings* seatReadings = nullptr;

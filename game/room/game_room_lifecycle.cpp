@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "game/room/game_room.h"
+#include "game/sound/sound_manager.h"
+#include "game/targets/target_manager.h"
 #include "kit/engine/engine_animation.h"
 #include "kit/resources/resource_manager.h"
 #include "kit/text/gdi_glyph_font.h"
@@ -42,12 +44,18 @@ void GameRoom::DestroyInstance() {
 
 GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
     : engine(hgeCreate(HGE_VERSION)), hallChannel(std::move(channel)) {
+  targetManager = std::make_unique<TargetManager>(this);
+  targetReadings = targetManager.get();
+  SoundManager::Instance();
   lastShotTime = timeGetTime();
 }
 
 GameRoom::~GameRoom() {
   bubbleFont.reset();
   ReleaseFonts();
+  SoundManager::Destroy();
+  targetReadings = nullptr;
+  targetManager.reset();
   resourceManager.reset();
   hallChannel.reset();
   if (engine) engine->Release();
@@ -135,15 +143,19 @@ bool GameRoom::Init(std::atomic<int32_t>* progress) {
 
   // The game objects' resources: scene, targets, cannons, bullets, coins, chips and wheels, the bar
   // and panels, the medallions and the black water.
-  for (int32_t step : {10, 20, 25, 30, 35, 40, 45, 50}) progress->store(step);
+  progress->store(10);
+  if (!targetManager->LoadResources(resourceManager.get())) return false;
+  for (int32_t step : {20, 25, 30, 35, 40, 45, 50}) progress->store(step);
   if (!LoadHudResources(progress)) return false;
   progress->store(90);
+  if (!SoundManager::Instance()->Init(resourceManager.get())) return false;
   progress->store(95);
 
   progress->store(100);
   if (startClock) *startClock = static_cast<uint32_t>(WinClock());
   gameCommandsAccepted = true;
   hallChannel->SendGameOption();
+  SoundManager::Instance()->PlayNextMusic();
   return true;
 }
 
@@ -162,12 +174,18 @@ void GameRoom::ShowMessage(const char* text, uint8_t flag) {
   engine->System_Log("%s (%u)", text, static_cast<unsigned>(flag));
 }
 
-bool GameRoom::Frame(float) {
+bool GameRoom::Frame(float dt) {
   if (heldScene_ && gameCommandsAccepted) {
     std::unique_ptr<gamecmd::SceneRecord> scene = std::move(heldScene_);
     ApplyScene(*scene);
   }
+  UpdateShake(dt);
+  targetManager->Update(dt, frozen);
   return false;
 }
 
-bool GameRoom::Render(float, float) { return false; }
+bool GameRoom::Render(float sx, float sy) {
+  targetManager->Render(shakeOffsetX, shakeOffsetY, sx, sy);
+  SetWindowTitle();
+  return false;
+}

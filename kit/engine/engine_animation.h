@@ -22,6 +22,7 @@ class EngineAnimation : public EngineSprite {
   bool IsPlaying() const { return playing_; }
   int GetFrames() const { return frames_; }
   int GetFrame() const { return currentFrame_; }
+  int GetMode() const { return mode_; }
   // Some owners keep a value of their own here (an angle): it comes back exactly as stored.
   float GetSpeed() const { return speed_; }
   void SetSpeed(float fps);

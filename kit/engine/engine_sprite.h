@@ -32,6 +32,7 @@ class EngineSprite {
   void SetBlendMode(int blend) { quad_.blend = blend; }
 
   HTEXTURE GetTexture() const { return quad_.tex; }
+  uint32_t GetColor(int vertex = 0) const { return quad_.v[vertex & 3].col; }
   float GetWidth() const { return width_; }
   float GetHeight() const { return height_; }
   void GetHotSpot(float* x, float* y) const {

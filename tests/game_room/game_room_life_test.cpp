@@ -23,6 +23,14 @@ const char* const kHudSprites[] = {"selfinfo",   "kuang",     "ButtonTask", "cur
                                    "lockfishtip", "net_error", "uperrortip", "point_tip", "help_tip",
                                    "helpcheck1", "helpcheck2", "PopLeft",   "add_fishScore_tip", "add_score_tip"};
 const char* const kHudAnimations[] = {"userscore_num", "phbnum1", "phbnum2", "sightE", "UserChairTip"};
+const char* const kStreams[] = {"bgm_normal1", "bgm_normal2", "bgm_normal3", "bgm_normal4", "rotaryturn"};
+const char* const kEffects[] = {"effect_cannon_switch", "effect_casting", "effect_catch",  "effect_fire",
+                                "effect_superarm",      "effect_bingo",   "effect_wave_1", "effect_wave_2",
+                                "effect_fish10_1",      "effect_fish10_2", "effect_fish11_1", "effect_fish11_2",
+                                "effect_fish12_1",      "effect_fish12_2", "effect_fish13_1", "effect_fish13_2",
+                                "effect_fish14_1",      "effect_fish14_2", "effect_fish15_1", "effect_fish15_2",
+                                "effect_fish16_1",      "effect_fish16_2", "effect_fish17_1_1", "effect_fish17_1_2",
+                                "effect_fish17_2_1",    "effect_fish17_2_2", "effect_fish17_3_1", "effect_fish17_3_2"};
 
 std::string HudScript(const std::string& without) {
   std::ostringstream s;
@@ -31,6 +39,10 @@ std::string HudScript(const std::string& without) {
     if (name != without) s << "Sprite \"" << name << "\" { texture = \"hud\" rect = 0, 0, 8, 8 }\n";
   for (const char* name : kHudAnimations)
     if (name != without) s << "Animation \"" << name << "\" { texture = \"hud\" rect = 0, 0, 8, 8 frames = 2 }\n";
+  for (const char* name : kStreams)
+    if (name != without) s << "Stream \"" << name << "\" { filename = \"sound.wav\" }\n";
+  for (const char* name : kEffects)
+    if (name != without) s << "Sound \"" << name << "\" { filename = \"sound.wav\" }\n";
   return s.str();
 }
 
@@ -63,6 +75,7 @@ class GameRoomLifeTest : public ::testing::Test {
   void ProvideFont() { fake.AddFile(fontFile, FileBytes(ResolveWindowsPath(fontFile))); }
   void ProvideScript(const std::string& without = "") {
     fake.AddImage("hud.png", 16, 16);
+    fake.AddFile("sound.wav", std::string("RIFF"));
     fake.AddFile("Raviv\\content.packet", HudScript(without));
   }
 
@@ -101,6 +114,8 @@ TEST_F(GameRoomLifeTest, InitLoadsFontsAndHudThenAcceptsCommands) {
   ASSERT_NE(nullptr, room->hud.sight);
   EXPECT_TRUE(room->hud.sight->IsPlaying());
   EXPECT_TRUE(room->hud.chairTip->IsPlaying());
+  ASSERT_EQ(fake.StreamPlays().size(), 1u);  // the first music
+  EXPECT_TRUE(fake.StreamPlays()[0].loop);
 }
 
 TEST_F(GameRoomLifeTest, InitStopsWhereTheFirstMissingHudPictureIs) {
@@ -112,6 +127,10 @@ TEST_F(GameRoomLifeTest, InitStopsWhereTheFirstMissingHudPictureIs) {
   ProvideScript("add_score_tip");
   EXPECT_FALSE(room->Init(&progress));
   EXPECT_EQ(85, progress.load());
+
+  ProvideScript("effect_fish17_3_2");
+  EXPECT_FALSE(room->Init(&progress));
+  EXPECT_EQ(90, progress.load());
   EXPECT_FALSE(room->gameCommandsAccepted);
 }
 
