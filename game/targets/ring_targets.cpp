@@ -65,6 +65,25 @@ void RingTarget::Kill(uint16_t seat, int64_t score) {
   }
 }
 
+// The plate without the shake offsets, turned by the heading; then the fish at their places, given along
+// and across the heading in quarters of the plate's width times spread.
+bool RingTarget::RenderPlate(float dx, float dy, float hscale, float vscale, const PathPoint2* fish, int count,
+                             float spread) {
+  if (!ready) return false;
+  if (PastPathEnd()) return true;
+  const PathPoint3& p = path[index];
+  if (EngineAnimation* plate = Spinner(state == kDying)) plate->RenderEx(p.x, p.y, p.angle, hscale, hscale);
+  const float d = BackWidth() * hscale / 4 * spread;
+  const float c = std::cos(p.angle) * d;
+  const float s = std::sin(p.angle) * d;
+  for (int i = 0; i < count; ++i) {
+    const PathPoint2& f = fish[i];
+    DrawFish(dx + p.x + c * f.x - s * f.y, dy + p.y + s * f.x + c * f.y, p.angle, hscale, vscale);
+  }
+  if (state == kDying) popup->Render(dx, dy, hscale, vscale);
+  return false;
+}
+
 bool RingTarget::Render(float dx, float dy, float hscale, float vscale) {
   if (!ready) return false;
   if (PastPathEnd()) return true;
@@ -90,36 +109,16 @@ TrioTarget::TrioTarget(const TargetContext& context, int32_t kind_, uint32_t id_
     : RingTarget(context, "TeamBack_San", kind_, id_, multiplier_, speed_, boxWidth_, boxHeight_, param_) {}
 
 bool TrioTarget::Render(float dx, float dy, float hscale, float vscale) {
-  if (!ready) return false;
-  if (PastPathEnd()) return true;
-  const PathPoint3& p = path[index];
-  if (EngineAnimation* plate = Spinner(state == kDying)) plate->RenderEx(p.x, p.y, p.angle, hscale, hscale);
-  const float s = BackWidth() * hscale / 4;
-  const float c = std::cos(p.angle);
-  const float sn = std::sin(p.angle);
-  for (float o : {s, 0.0f, -s}) DrawFish(dx + p.x + c * o, dy + p.y + sn * o, p.angle, hscale, vscale);
-  if (state == kDying) popup->Render(dx, dy, hscale, vscale);
-  return false;
+  static const PathPoint2 kFish[] = {{1, 0}, {0, 0}, {-1, 0}};
+  return RenderPlate(dx, dy, hscale, vscale, kFish, 3, 1.0f);
 }
 
 QuartetTarget::QuartetTarget(const TargetContext& context, int32_t kind_, uint32_t id_, int32_t multiplier_,
                              float speed_, float boxWidth_, float boxHeight_, float param_)
     : RingTarget(context, "TeamBack_Si", kind_, id_, multiplier_, speed_, boxWidth_, boxHeight_, param_) {}
 
+// Behind, ahead, then to either side of the heading.
 bool QuartetTarget::Render(float dx, float dy, float hscale, float vscale) {
-  if (!ready) return false;
-  if (PastPathEnd()) return true;
-  const PathPoint3& p = path[index];
-  if (EngineAnimation* plate = Spinner(state == kDying)) plate->RenderEx(p.x, p.y, p.angle, hscale, hscale);
-  const float d = BackWidth() * hscale / 4 * 2 / 3;
-  const float c = std::cos(p.angle) * d;
-  const float s = std::sin(p.angle) * d;
-  const float x = dx + p.x;
-  const float y = dy + p.y;
-  DrawFish(x - c, y - s, p.angle, hscale, vscale);
-  DrawFish(x + c, y + s, p.angle, hscale, vscale);
-  DrawFish(x + s, y - c, p.angle, hscale, vscale);
-  DrawFish(x - s, y + c, p.angle, hscale, vscale);
-  if (state == kDying) popup->Render(dx, dy, hscale, vscale);
-  return false;
+  static const PathPoint2 kFish[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  return RenderPlate(dx, dy, hscale, vscale, kFish, 4, 2.0f / 3);
 }

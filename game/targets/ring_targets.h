@@ -25,6 +25,9 @@ class RingTarget : public SpinningTarget {
   void DrawFish(float x, float y, float angle, float hscale, float vscale);
   // Width of the ring or plate now drawn.
   float BackWidth() const;
+  // The group look: the plate and the fish around its middle.
+  bool RenderPlate(float dx, float dy, float hscale, float vscale, const PathPoint2* fish, int count,
+                   float spread);
 };
 
 class TrioTarget : public RingTarget {

@@ -307,6 +307,30 @@ TEST_F(TargetTest, RingsDrawARowOfRingsAndFish) {
   EXPECT_EQ(fake.Quads().size(), 6u);
 }
 
+TEST_F(TargetTest, PlatesCarryTheirFishAroundTheMiddle) {
+  room->roomType = 1;
+  auto fishCentres = [this](Target* t) {
+    fake.ClearDrawing();
+    t->Render(0, 0, 1, 1);
+    std::vector<std::pair<float, float>> centres;
+    const auto quads = fake.Quads();
+    for (size_t i = 1; i < quads.size(); ++i)
+      centres.push_back({(quads[i].v[0].x + quads[i].v[2].x) / 2, (quads[i].v[0].y + quads[i].v[2].y) / 2});
+    return centres;
+  };
+  // Plates 60 wide: the trio's fish 15 apart along the heading, the quartet's 10 from the middle.
+  auto trio = fishCentres(SpawnAt(25, 7, 300, 200));
+  ASSERT_EQ(trio.size(), 3u);
+  EXPECT_FLOAT_EQ(trio[0].first, 315);
+  EXPECT_FLOAT_EQ(trio[2].first, 285);
+  auto quartet = fishCentres(SpawnAt(29, 8, 300, 200));
+  ASSERT_EQ(quartet.size(), 4u);
+  EXPECT_NEAR(quartet[0].first, 290, 1e-3);
+  EXPECT_NEAR(quartet[1].first, 310, 1e-3);
+  EXPECT_NEAR(quartet[2].second, 190, 1e-3);
+  EXPECT_NEAR(quartet[3].second, 210, 1e-3);
+}
+
 TEST_F(TargetTest, TurningPicturesTurnByTheirStepAndKeepTurningWhileFrozen) {
   room->roomType = 2;
   auto* halo = static_cast<HaloTarget*>(SpawnAt(31, 7, 300, 200));
