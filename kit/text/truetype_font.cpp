@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "kit/text/wide_format.h"
@@ -46,7 +45,7 @@ TrueTypeFont::~TrueTypeFont() {
   sprite_.reset();
   if (face_) FT_Done_Face(face_);
   if (library_) FT_Done_FreeType(library_);
-  fileCopy_.reset();
+  fileBytes_.reset();
   engine_->Release();
 }
 
@@ -58,24 +57,17 @@ bool TrueTypeFont::Load(const char* fontFile, float size) {
     return false;
   }
 
-  engine_->System_SetState(HGE_PACKETFILES, false);
-  uint32_t bytes = 0;
-  void* data = engine_->Resource_Load(fontFile, &bytes);
-  engine_->System_SetState(HGE_PACKETFILES, true);
-
+  bool found = false;
+  fileBytes_ = SharedFontFile::Open(engine_, fontFile, &found);
   FT_Face face = nullptr;
-  if (data) {
-    bool ok = bytes > 0;
-    if (ok) {
-      fileCopy_.reset(new (std::nothrow) FT_Byte[bytes]);
-      ok = fileCopy_ != nullptr;
+  if (fileBytes_) {
+    if (FT_New_Memory_Face(library_, fileBytes_->Data(), static_cast<FT_Long>(fileBytes_->Size()), 0, &face) !=
+        0) {
+      fileBytes_.reset();
+      return false;
     }
-    if (ok) {
-      std::memcpy(fileCopy_.get(), data, bytes);
-      ok = FT_New_Memory_Face(library_, fileCopy_.get(), static_cast<FT_Long>(bytes), 0, &face) == 0;
-    }
-    engine_->Resource_Free(data);
-    if (!ok) return false;
+  } else if (found) {
+    return false;
   } else {
     std::string path = ResolveWindowsPath(fontFile);
     if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) return false;

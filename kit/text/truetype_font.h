@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/engine/engine_sprite.h"
+#include "kit/text/shared_font_file.h"
 #include "kit/text/text_font.h"
 #include "platform/engine/reefcore.h"
 
@@ -32,8 +33,8 @@ class TrueTypeFont : public TextFont {
   TrueTypeFont(const TrueTypeFont&) = delete;
   TrueTypeFont& operator=(const TrueTypeFont&) = delete;
 
-  // Face 0 of the file, read through the engine (with packet decoding off) or else opened by FreeType
-  // from its path. Succeeds once.
+  // Face 0 of the file, read through the engine (with packet decoding off; the bytes are shared with
+  // every other font of the same file) or else opened by FreeType from its path. Succeeds once.
   bool Load(const char* fontFile, float size);
 
   void Release() override;
@@ -65,7 +66,7 @@ class TrueTypeFont : public TextFont {
   std::mutex mutex_;
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
-  std::unique_ptr<FT_Byte[]> fileCopy_;
+  std::shared_ptr<const SharedFontFile> fileBytes_;  // lives as long as the face
   HGE* engine_;
   std::unique_ptr<EngineSprite> sprite_;
   DWORD colors_[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};

@@ -1,6 +1,5 @@
 #include "platform/engine/reefcore_engine.h"
 
-#include <SDL2/SDL_image.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <strings.h>
@@ -14,6 +13,7 @@
 #include <cstring>
 
 #include "platform/win/text_convert.h"
+#include "platform/engine/image_decoder.h"
 #include "platform/engine/key_map.h"
 #include "platform/engine/packet_scramble.h"
 #include "platform/engine/png_writer.h"
@@ -533,15 +533,19 @@ const char* ReefCore::System_GetState(hgeStringState state) {
 // ---- resources ----
 
 void* ReefCore::Resource_Load(const char* filename, uint32_t* size) {
+  return ReadResource("Resource_Load", filename, size);
+}
+
+void* ReefCore::ReadResource(const char* what, const char* filename, uint32_t* size) {
   if (size) *size = 0;
   if (!filename || !*filename) {
-    log_.Write("Resource_Load: no file name");
+    log_.Writef("%s: no file name", what);
     return nullptr;
   }
   size_t length = 0;
   uint8_t* data = ReadWholeFile(ResolveWindowsPath(filename), &length);
   if (!data) {
-    log_.Writef("Resource_Load: cannot read %s", filename);
+    LogFailureOnce(what, filename, "cannot be read");
     return nullptr;
   }
   if (packetFiles_ && EndsWithPacket(filename)) PacketUnscramble(data, length);
@@ -551,6 +555,14 @@ void* ReefCore::Resource_Load(const char* filename, uint32_t* size) {
 
 void ReefCore::Resource_Free(void* res) { std::free(res); }
 
+void ReefCore::LogFailureOnce(const char* what, const char* name, const std::string& why) {
+  {
+    std::lock_guard<std::mutex> lock(failedMutex_);
+    if (!failedNames_.insert(std::string(what) + '\n' + name).second) return;
+  }
+  log_.Writef("%s: %s %s", what, name, why.c_str());
+}
+
 const void* ReefCore::LoadSource(const char* what, const char* filename, uint32_t* size, bool* owned) {
   *owned = false;
   if (!filename) {
@@ -558,12 +570,8 @@ const void* ReefCore::LoadSource(const char* what, const char* filename, uint32_
     return nullptr;
   }
   if (*size > 0) return filename;
-  void* data = Resource_Load(filename, size);
-  if (!data) {
-    log_.Writef("%s: cannot load %s", what, filename);
-    return nullptr;
-  }
-  *owned = true;
+  void* data = ReadResource(what, filename, size);
+  *owned = data != nullptr;
   return data;
 }
 
@@ -664,25 +672,16 @@ HTEXTURE ReefCore::Texture_Load(const char* filename, uint32_t size, bool /*mipm
   bool owned = false;
   const void* data = LoadSource("Texture_Load", filename, &size, &owned);
   if (!data) return 0;
-  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(std::min<uint32_t>(size, INT32_MAX)));
-  SDL_Surface* image = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  SDL_Surface* argb = image ? SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  DecodedImage image;
+  std::string error;
   HTEXTURE tex = 0;
-  if (!argb) {
-    log_.Writef("Texture_Load: %s is not an image that can be read (%s)", owned ? filename : "memory block",
-                IMG_GetError());
+  if (DecodeImage(static_cast<const uint8_t*>(data), size, TextureStore::kMaxSide, &image, &error)) {
+    tex = textures_.CreateFromPixels(image.width, image.height, std::move(image.pixels));
+  } else if (owned) {
+    LogFailureOnce("Texture_Load", filename, "is not an image that can be read (" + error + ")");
   } else {
-    std::vector<uint32_t> pixels(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
-    for (int y = 0; y < argb->h; ++y) {
-      std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(argb->w),
-                  static_cast<const uint8_t*>(argb->pixels) +
-                      static_cast<size_t>(y) * static_cast<size_t>(argb->pitch),
-                  static_cast<size_t>(argb->w) * 4);
-    }
-    tex = textures_.CreateFromPixels(argb->w, argb->h, std::move(pixels));
+    log_.Writef("Texture_Load: memory block is not an image that can be read (%s)", error.c_str());
   }
-  if (argb) SDL_FreeSurface(argb);
-  if (image) SDL_FreeSurface(image);
   if (owned) Resource_Free(const_cast<void*>(data));
   return tex;
 }
@@ -714,9 +713,11 @@ uintptr_t ReefCore::LoadSound(const char* what, const char* filename, uint32_t s
   if (!data) return 0;
   std::string error;
   const uintptr_t sound = sound_.Load(data, size, &error);
-  if (!sound)
-    log_.Writef("%s: %s is not a sound that can be played (%s)", what, owned ? filename : "memory block",
-                error.c_str());
+  if (!sound && owned) {
+    LogFailureOnce(what, filename, "is not a sound that can be played (" + error + ")");
+  } else if (!sound) {
+    log_.Writef("%s: memory block is not a sound that can be played (%s)", what, error.c_str());
+  }
   if (owned) Resource_Free(const_cast<void*>(data));
   return sound;
 }

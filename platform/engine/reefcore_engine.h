@@ -9,6 +9,7 @@
 #include <chrono>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +125,10 @@ class ReefCore final : public HGE {
   // Resource_Load for a loader: the file's bytes (or the caller's block when size > 0). owned is set when
   // the result must be given back with Resource_Free.
   const void* LoadSource(const char* what, const char* filename, uint32_t* size, bool* owned);
+  // Resource_Load on behalf of a loader, whose name the log line carries.
+  void* ReadResource(const char* what, const char* filename, uint32_t* size);
+  // A file that cannot be loaded is logged the first time only, however often it is asked for.
+  void LogFailureOnce(const char* what, const char* name, const std::string& why);
   uintptr_t LoadSound(const char* what, const char* filename, uint32_t size);
   static void RequestCloseThunk(void* context);
 
@@ -135,6 +140,9 @@ class ReefCore final : public HGE {
   SoundMixer sound_{log_};
   InputState input_;
   GlApi gl_;
+
+  std::mutex failedMutex_;
+  std::set<std::string> failedNames_;
 
   std::mutex errorMutex_;
   std::string error_;

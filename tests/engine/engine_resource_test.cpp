@@ -147,6 +147,92 @@ TEST_F(EngineResourceTest, BadImagesGiveZeroAndALogLine) {
   EXPECT_EQ(LogLinesContaining("Texture_Load"), 6);
 }
 
+// The first bytes of an image file that declares its size in its header, followed by filler that no
+// decoder can make sense of: the engine must refuse it by the header alone.
+std::vector<uint8_t> Be(uint32_t value, int bytes) {
+  std::vector<uint8_t> out;
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  return out;
+}
+
+std::vector<uint8_t> Le(uint32_t value, int bytes) {
+  std::vector<uint8_t> out = Be(value, bytes);
+  return std::vector<uint8_t>(out.rbegin(), out.rend());
+}
+
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  out.resize(out.size() + 4096, 0x5A);
+  return out;
+}
+
+std::vector<uint8_t> PngDeclaring(uint32_t width, uint32_t height) {
+  return Join({{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, Be(13, 4), {'I', 'H', 'D', 'R'}, Be(width, 4),
+               Be(height, 4), {8, 6, 0, 0, 0}, Be(0, 4)});
+}
+
+std::vector<uint8_t> JpegDeclaring(uint32_t width, uint32_t height) {
+  return Join({{0xFF, 0xD8, 0xFF, 0xE0}, Be(16, 2), {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0},
+               {0xFF, 0xC0}, Be(17, 2), {8}, Be(height, 2), Be(width, 2), {3}});
+}
+
+std::vector<uint8_t> BmpDeclaring(uint32_t width, uint32_t height) {
+  return Join({{'B', 'M'}, Le(0, 4), Le(0, 4), Le(54, 4), Le(40, 4), Le(width, 4), Le(height, 4), Le(1, 2),
+               Le(32, 2)});
+}
+
+std::vector<uint8_t> GifWithFrame(uint32_t width, uint32_t height) {
+  return Join({{'G', 'I', 'F', '8', '9', 'a'}, Le(16, 2), Le(16, 2), {0, 0, 0}, {0x21, 0xF9, 4, 0, 0, 0, 0, 0},
+               {0x2C}, Le(0, 2), Le(0, 2), Le(width, 2), Le(height, 2), {0}});
+}
+
+TEST_F(EngineResourceTest, HugeBrokenAndForeignImagesGiveZeroAndOneLogLineEach) {
+  const std::vector<uint8_t> png = PngBytes();
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* reason;  // in the log line
+  };
+  const Case cases[] = {
+      {"huge.png", PngDeclaring(30000, 30000), "30000 x 30000"},
+      {"wide.png", PngDeclaring(16385, 1), "16385 x 1"},
+      {"tall.jpg", JpegDeclaring(8, 40000), "8 x 40000"},
+      {"huge.bmp", BmpDeclaring(20000, 20000), "20000 x 20000"},
+      {"huge-frame.gif", GifWithFrame(65535, 65535), "65535 x 65535"},
+      {"truncated.png", std::vector<uint8_t>(png.begin(), png.end() - 20), "PNG"},
+      {"header-only.png", std::vector<uint8_t>(png.begin(), png.begin() + 33), "PNG"},
+      {"text.png", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, "not an image"},
+  };
+  for (const Case& c : cases) WriteFile(c.name, c.bytes);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    for (const Case& c : cases) EXPECT_EQ(hge_->Texture_Load(c.name), 0u) << c.name;
+  }
+  const std::string log = LogText();
+  for (const Case& c : cases) {
+    EXPECT_EQ(LogLinesContaining(c.name), 1) << c.name << " is logged once, not at every attempt";
+    const size_t at = log.find(std::string(c.name) + " is not an image that can be read (");
+    ASSERT_NE(at, std::string::npos) << c.name;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+  }
+  const std::vector<uint8_t> huge = PngDeclaring(30000, 30000);
+  EXPECT_EQ(hge_->Texture_Load(reinterpret_cast<const char*>(huge.data()), static_cast<uint32_t>(huge.size())),
+            0u);
+  EXPECT_EQ(LogLinesContaining("memory block"), 1);
+  ExpectImage(hge_->Texture_Load(reinterpret_cast<const char*>(png.data()), static_cast<uint32_t>(png.size())),
+              "a good image after the bad ones");
+}
+
+TEST_F(EngineResourceTest, AMissingFileIsLoggedOnceHoweverOftenItIsAskedFor) {
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(hge_->Texture_Load("gone.png"), 0u);
+    EXPECT_EQ(hge_->Resource_Load("gone.dat"), nullptr);
+  }
+  EXPECT_EQ(LogLinesContaining("gone.png"), 1);
+  EXPECT_EQ(LogLinesContaining("gone.dat"), 1);
+}
+
 TEST_F(EngineResourceTest, TheLogTakesWholeLinesFromManyThreads) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {

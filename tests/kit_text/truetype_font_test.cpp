@@ -255,6 +255,26 @@ TEST_F(TrueTypeFontTest, FaceFromTheEnginesBytesIsAPrivateCopy) {
   EXPECT_EQ(engine().Quads().size(), 1u);
 }
 
+TEST_F(TrueTypeFontTest, FontsOfOneFileShareOneCopyWhileAnyLives) {
+  std::ifstream file(ResolveWindowsPath(SystemFontFile()), std::ios::binary);
+  engine().AddFile("Raviv\\font.ttc",
+                   std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+  FontPtr small(TextFont::Create("Raviv\\font.ttc", 16));
+  FontPtr large(TextFont::Create("Raviv\\font.ttc", 30));
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(engine().ResourceLoads().size(), 1u) << "the second font reads no file";
+  small.reset();
+  EXPECT_GT(static_cast<TrueTypeFont*>(large.get())->GetCharacterAdvance(u'资'), 20)
+      << "the copy outlives the font that read it";
+  large->Render(0, 0, u"资");
+  EXPECT_EQ(engine().Quads().size(), 1u);
+  large.reset();
+  FontPtr again(TextFont::Create("Raviv\\font.ttc", 16));
+  EXPECT_EQ(engine().ResourceLoads().size(), 2u) << "once no font holds the file, it is read afresh";
+  EXPECT_EQ(engine().OutstandingResources(), 0u);
+}
+
 TEST_F(TrueTypeFontTest, FailedLoadsGiveNoFontAndFreeTheEnginesBlock) {
   int references = engine().RefCount();
   engine().AddFile("empty.ttf", std::string());

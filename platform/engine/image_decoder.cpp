@@ -1,0 +1,241 @@
+#include "platform/engine/image_decoder.h"
+
+#include <SDL2/SDL_image.h>
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+uint32_t Be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
+uint32_t Be32(const uint8_t* p) { return (Be16(p) << 16) | Be16(p + 2); }
+uint32_t Le16(const uint8_t* p) { return (uint32_t{p[1]} << 8) | p[0]; }
+int32_t Le32(const uint8_t* p) {
+  return static_cast<int32_t>((Le16(p + 2) << 16) | Le16(p));
+}
+
+bool Report(uint64_t width, uint64_t height, int* outWidth, int* outHeight) {
+  if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return false;
+  *outWidth = static_cast<int>(width);
+  *outHeight = static_cast<int>(height);
+  return true;
+}
+
+const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool IsPng(const uint8_t* data, size_t size) {
+  return size >= 8 && std::memcmp(data, kPngSignature, 8) == 0;
+}
+
+bool PngSize(const uint8_t* data, size_t size, int* width, int* height) {
+  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+  return Report(Be32(data + 16), Be32(data + 20), width, height);
+}
+
+bool IsJpegStartOfFrame(uint8_t marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Walks the segments up to the first frame header.
+bool JpegSize(const uint8_t* data, size_t size, int* width, int* height) {
+  size_t pos = 2;
+  while (pos + 4 <= size) {
+    if (data[pos] != 0xFF) return false;
+    const uint8_t marker = data[pos + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++pos;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // segments without a length
+      pos += 2;
+      continue;
+    }
+    const size_t length = Be16(data + pos + 2);
+    if (length < 2) return false;
+    if (IsJpegStartOfFrame(marker)) {
+      if (pos + 9 > size) return false;
+      return Report(Be16(data + pos + 7), Be16(data + pos + 5), width, height);
+    }
+    pos += 2 + length;
+  }
+  return false;
+}
+
+bool BmpSize(const uint8_t* data, size_t size, int* width, int* height) {
+  if (size < 26) return false;
+  if (Le32(data + 14) == 12) return Report(Le16(data + 18), Le16(data + 20), width, height);
+  const int32_t w = Le32(data + 18);
+  const int64_t h = Le32(data + 22);
+  return w > 0 && Report(static_cast<uint64_t>(w), static_cast<uint64_t>(h < 0 ? -h : h), width, height);
+}
+
+// The larger of the logical screen and the first frame, which a decoder may size its surface by.
+bool GifSize(const uint8_t* data, size_t size, int* width, int* height) {
+  if (size < 13) return false;
+  uint32_t w = Le16(data + 6), h = Le16(data + 8);
+  size_t pos = 13;
+  if (data[10] & 0x80) pos += 3u * (2u << (data[10] & 7));
+  while (pos < size) {
+    if (data[pos] == 0x2C) {
+      if (pos + 9 > size) return false;
+      w = std::max(w, Le16(data + pos + 5));
+      h = std::max(h, Le16(data + pos + 7));
+      return Report(w, h, width, height);
+    }
+    if (data[pos] != 0x21 || pos + 2 > size) return false;
+    pos += 2;  // introducer and label, then sub-blocks up to an empty one
+    while (pos < size && data[pos] != 0) pos += 1u + data[pos];
+    ++pos;
+  }
+  return false;
+}
+
+// ---- PNG through libpng, straight into the final buffer ----
+
+struct PngSource {
+  const uint8_t* data;
+  size_t size;
+  size_t offset;
+  char message[128];
+};
+
+void PngRead(png_structp png, png_bytep out, png_size_t count) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (count > source->size - source->offset) png_error(png, "the file ends early");
+  std::memcpy(out, source->data + source->offset, count);
+  source->offset += count;
+}
+
+void PngError(png_structp png, png_const_charp message) {
+  auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+  std::snprintf(source->message, sizeof(source->message), "%s", message);
+  std::longjmp(png_jmpbuf(png), 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// No object with a destructor lives in this frame: libpng leaves it by longjmp on errors. The buffers
+// belong to the caller.
+bool ReadPng(png_structp png, png_infop info, int maxSide, DecodedImage* out, std::vector<png_bytep>* rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const int colorType = png_get_color_type(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected row layout");
+  out->width = static_cast<int>(width);
+  out->height = static_cast<int>(height);
+  out->pixels.resize(static_cast<size_t>(width) * height);
+  rows->resize(height);
+  for (png_uint_32 y = 0; y < height; ++y)
+    (*rows)[y] = reinterpret_cast<png_bytep>(out->pixels.data() + static_cast<size_t>(y) * width);
+  png_read_image(png, rows->data());
+  png_read_end(png, nullptr);
+  return true;
+}
+
+bool DecodePng(const uint8_t* data, size_t size, int maxSide, DecodedImage* out, std::string* error) {
+  PngSource source{data, size, 0, "cannot start the PNG reader"};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, &PngError, &PngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_bytep> rows;
+  bool ok = false;
+  if (info) {
+    png_set_read_fn(png, &source, &PngRead);
+    try {
+      ok = ReadPng(png, info, maxSide, out, &rows);
+    } catch (const std::bad_alloc&) {
+      std::snprintf(source.message, sizeof(source.message), "out of memory");
+    }
+  }
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  if (!ok) {
+    *out = DecodedImage();
+    *error = std::string("PNG: ") + source.message;
+  }
+  return ok;
+}
+
+// ---- other formats through SDL_image ----
+
+bool DecodeWithSdl(const uint8_t* data, size_t size, int maxSide, DecodedImage* out, std::string* error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
+  SDL_Surface* image = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!image) {
+    *error = IMG_GetError();
+    return false;
+  }
+  if (image->w > maxSide || image->h > maxSide) {
+    *error = "larger than " + std::to_string(maxSide) + " pixels a side";
+    SDL_FreeSurface(image);
+    return false;
+  }
+  out->width = image->w;
+  out->height = image->h;
+  try {
+    out->pixels.resize(static_cast<size_t>(image->w) * static_cast<size_t>(image->h));
+  } catch (const std::bad_alloc&) {
+    SDL_FreeSurface(image);
+    *error = "out of memory";
+    return false;
+  }
+  const int pitch = image->w * 4;
+  // Palettes and colour keys need a converted surface; everything else converts straight into the buffer.
+  bool ok = !SDL_ISPIXELFORMAT_INDEXED(image->format->format) && !SDL_HasColorKey(image) &&
+            SDL_ConvertPixels(image->w, image->h, image->format->format, image->pixels, image->pitch,
+                              SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), pitch) == 0;
+  if (!ok) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(image);
+    image = argb;
+    ok = argb && SDL_ConvertPixels(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
+                                   SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), pitch) == 0;
+  }
+  if (image) SDL_FreeSurface(image);
+  if (!ok) {
+    *out = DecodedImage();
+    *error = SDL_GetError();
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool ReadImageSize(const uint8_t* data, size_t size, int* width, int* height) {
+  if (!data) return false;
+  if (IsPng(data, size)) return PngSize(data, size, width, height);
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    return JpegSize(data, size, width, height);
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return BmpSize(data, size, width, height);
+  if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
+    return GifSize(data, size, width, height);
+  return false;
+}
+
+bool DecodeImage(const uint8_t* data, size_t size, int maxSide, DecodedImage* out, std::string* error) {
+  *out = DecodedImage();
+  if (!data || size == 0) {
+    *error = "no data";
+    return false;
+  }
+  int width = 0, height = 0;
+  if (ReadImageSize(data, size, &width, &height) && (width > maxSide || height > maxSide)) {
+    *error = std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than " +
+             std::to_string(maxSide) + " a side";
+    return false;
+  }
+  return IsPng(data, size) ? DecodePng(data, size, maxSide, out, error)
+                           : DecodeWithSdl(data, size, maxSide, out, error);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Image files into ARGB pixels. The image's size is read from its header before anything is decoded, so
+// an image whose sides exceed the limit costs nothing; the pixels are decoded into the final buffer (PNG)
+// or converted straight into it from the decoder's one surface (other formats, through SDL_image).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DecodedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // ARGB, top row first, width * height of them
+};
+
+// The size an image file declares, when its format tells it in a header that can be read without
+// decoding (PNG, JPEG, BMP, GIF). False for other formats and for a header that cannot be read.
+bool ReadImageSize(const uint8_t* data, size_t size, int* width, int* height);
+
+// Decodes an image of any side up to maxSide. False with the reason in *error otherwise.
+bool DecodeImage(const uint8_t* data, size_t size, int maxSide, DecodedImage* out, std::string* error);
