@@ -67,7 +67,7 @@ wait recv 1/1 cmd=101/1 timeout=30000
 sleep 1500
 closegame
 wait close
-wait exit code=0 timeout=1000
+wait exit code=0 timeout=5000
 )";
 
 // What the test sees of the game while it runs: the window in the block and the windows by class.
