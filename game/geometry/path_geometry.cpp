@@ -13,7 +13,21 @@ constexpr float kStartAngle = 1.0f;
 constexpr float kBezierStep2 = 0.01f;
 constexpr float kBezierStep3 = 0.00001f;
 
-float Single(double v) { return static_cast<float>(v); }
+// Rounds to float and keeps the rounding: the empty asm makes the float itself the input of what follows,
+// so the optimiser cannot carry the double on (as it may when it merges a sin and a cos of one angle and
+// vectorises their uses). Every client must compute the same bits.
+float Single(double v) {
+  float rounded = static_cast<float>(v);
+  asm("" : "+x"(rounded));
+  return rounded;
+}
+
+// Distances that are compared, not stored, stay in double.
+double Distance(float x1, float y1, float x2, float y2) {
+  const double dx = static_cast<double>(x1) - x2;
+  const double dy = static_cast<double>(y1) - y2;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 double ClampedAcos(double ratio) { return std::acos(std::clamp(ratio, -1.0, 1.0)); }
 
@@ -79,8 +93,7 @@ bool SampleLine(const float* xs, const float* ys, int32_t count, std::vector<Poi
     const float x = Single(x0 + along * ux);
     const float y = Single(y0 + along * uy);
     Append(out, x, y);
-    const float distance = PointDistance(x, y, x0, y0);
-    if (!(distance < length) || out.size() >= kMaxPathPoints) break;
+    if (!(Distance(x, y, x0, y0) < length) || out.size() >= kMaxPathPoints) break;
   }
   out.back().x = ex;
   out.back().y = ey;
@@ -103,7 +116,7 @@ double BernsteinTerm(const std::vector<double>& binomials, int32_t i, float t, f
 }
 
 bool KeepSample(float lastX, float lastY, float x, float y, float minStep) {
-  return PointDistance(x, y, lastX, lastY) >= minStep;
+  return Distance(x, y, lastX, lastY) >= minStep;
 }
 
 }  // namespace
@@ -116,11 +129,7 @@ int32_t Binomial(int32_t n, int32_t k) {
   return numerator / divisor;
 }
 
-float PointDistance(float x1, float y1, float x2, float y2) {
-  const double dx = static_cast<double>(x1) - x2;
-  const double dy = static_cast<double>(y1) - y2;
-  return Single(std::sqrt(dx * dx + dy * dy));
-}
+float PointDistance(float x1, float y1, float x2, float y2) { return Single(Distance(x1, y1, x2, y2)); }
 
 float HeadingAngle(float x1, float y1, float x2, float y2) {
   const float dx = Single(static_cast<double>(x1) - x2);

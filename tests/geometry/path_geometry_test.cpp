@@ -17,6 +17,24 @@ uint32_t Bits(float v) {
 
 #define EXPECT_BITS(expected, actual) EXPECT_EQ(expected, Bits(actual)) << "value " << (actual)
 
+// FNV-1a over the bits of every coordinate (and angle), in order: pins a long path bit for bit.
+uint64_t Digest(const float* values, size_t count) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t b = Bits(values[i]);
+    for (int k = 0; k < 4; ++k) {
+      h ^= (b >> (8 * k)) & 0xFF;
+      h *= 0x100000001b3ULL;
+    }
+  }
+  return h;
+}
+
+template <typename Point>
+uint64_t Digest(const std::vector<Point>& path) {
+  return Digest(reinterpret_cast<const float*>(path.data()), path.size() * sizeof(Point) / sizeof(float));
+}
+
 TEST(Binomial, SmallValuesAndWrappingFactorials) {
   EXPECT_EQ(1, Binomial(4, 0));
   EXPECT_EQ(1, Binomial(4, 4));
@@ -25,6 +43,9 @@ TEST(Binomial, SmallValuesAndWrappingFactorials) {
   EXPECT_EQ(3, Binomial(3, 1));
   // 20! x 20! wraps to 0 in 32 bits; the divisor then counts as 1 instead of dividing by zero.
   EXPECT_EQ(1, Binomial(40, 20));
+  EXPECT_EQ(532, Binomial(13, 6));  // 13! wraps to 1932053504, divided by 720 x 5040
+  EXPECT_EQ(-4, Binomial(15, 2));   // 15! wraps to 2004310016, 2! x 13! to -430860288
+  EXPECT_EQ(0, Binomial(2, 3));     // (-1)! is 1: 2 / 6
 }
 
 struct HeadingCase {
@@ -41,6 +62,7 @@ TEST(HeadingAngle, QuadrantBoundaries) {
       {5, 5, 5, 5, 0x00000000},    // same point
       {3, 4, 0, 0, 0x401FE0BC},
       {-3, -4, 0, 0, 0x40B4784B},
+      {457, 1291, 1284, 1193, 0x409305A3},  // the length is rounded to a float before the ratio
   };
   for (const auto& c : cases) EXPECT_BITS(c.expected, HeadingAngle(c.x1, c.y1, c.x2, c.y2));
 }
@@ -54,6 +76,21 @@ TEST(CirclePoints, EightPointsCarryTheirSinglePrecisionArtefacts) {
   PathPoint2 out[8];
   ASSERT_EQ(8u, CirclePoints(683, 384, 100, out, 8, 8));
   for (int i = 0; i < 8; ++i) {
+    EXPECT_BITS(expected[i][0], out[i].x) << i;
+    EXPECT_BITS(expected[i][1], out[i].y) << i;
+  }
+}
+
+// With seven points i x step needs more than a float's 24 bits: the angle stays in double up to cos and sin.
+TEST(CirclePoints, AnglesAreNotRoundedBeforeCosAndSin) {
+  const uint32_t expected[7][2] = {
+      {0x4475C000, 0x43C00000}, {0x44598301, 0x441AA32A}, {0x441A0F99, 0x44291E9E},
+      {0x43CE5ACC, 0x44008A91}, {0x43CE5ACC, 0x437DD5BA}, {0x441A0F99, 0x42B70B12},
+      {0x44598301, 0x43157358},
+  };
+  PathPoint2 out[7];
+  ASSERT_EQ(7u, CirclePoints(683, 384, 300, out, 7, 7));
+  for (int i = 0; i < 7; ++i) {
     EXPECT_BITS(expected[i][0], out[i].x) << i;
     EXPECT_BITS(expected[i][1], out[i].y) << i;
   }
@@ -80,6 +117,21 @@ TEST(CirclePointsWithAngles, AnglesFollowTheDirectionOfTravel) {
   // No step between the two positions: the angle is pi/2 exactly.
   ASSERT_EQ(1u, CirclePointsWithAngles(0, 0, 100, out, 4, 1, 0, 0));
   EXPECT_BITS(0x3FC90FDBu, out[0].angle);
+}
+
+TEST(CirclePointsWithAngles, PointsAndAnglesBitForBit) {
+  const uint32_t expected[6][3] = {
+      {0x44726676, 0x43EC53FA, 0x3FEC4300}, {0x443B6169, 0x44292208, 0x403926D0},
+      {0x43E775E7, 0x4412F80B, 0xC015F39B}, {0x43C63314, 0x4393AC05, 0xBFA5DCB6},
+      {0x441A1E97, 0x42B6EFC0, 0xBE7E908F}, {0x4461C50D, 0x43341FD6, 0x3F4C70E7},
+  };
+  PathPoint3 out[6];
+  ASSERT_EQ(6u, CirclePointsWithAngles(683, 384, 300, out, 6, 6, 0.3f, 0.05f));
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_BITS(expected[i][0], out[i].x) << i;
+    EXPECT_BITS(expected[i][1], out[i].y) << i;
+    EXPECT_BITS(expected[i][2], out[i].angle) << i;
+  }
 }
 
 struct StadiumCase {
@@ -113,6 +165,16 @@ TEST(StadiumPoints, OutlineRunsClockwiseFromTheRightmostPoint) {
   EXPECT_FLOAT_EQ(60, out[19].y);
   EXPECT_FLOAT_EQ(40, out[40].y);  // top side
   EXPECT_FLOAT_EQ(90, out[40].x);
+}
+
+TEST(StadiumPoints, OutlineBitForBit) {
+  std::vector<PathPoint2> out(40);
+  ASSERT_EQ(40u, StadiumPoints(683, 384, 150, out.data(), 40, 41, 28));
+  EXPECT_BITS(0x4474CF4Fu, out[1].x);
+  EXPECT_BITS(0x43D0B067u, out[1].y);
+  EXPECT_BITS(0x44374000u, out[9].x);  // second point of the bottom side
+  EXPECT_BITS(0x44058000u, out[9].y);
+  EXPECT_EQ(0x2C2A0E6DD225367CULL, Digest(out));
 }
 
 TEST(SampleLinePath, HorizontalLineOfThreeStepsEndsExactlyOnTheEnd) {
@@ -152,6 +214,41 @@ TEST(SampleLinePath, DiagonalLineReplacesTheLastPointByTheEnd) {
   ASSERT_TRUE(SampleLinePath(xs, ys, 2, flat, 30));
   ASSERT_EQ(6u, flat.size());
   EXPECT_BITS(0x41DFFFFFu, flat[3].x);
+}
+
+// The stop test compares the distance in double with the single D: here the second step lands on the end
+// exactly, but its distance lies below D rounded up to a float, so one more step is taken.
+TEST(SampleLinePath, StopTestMeasuresTheDistanceInDouble) {
+  const float xs[] = {47, 56}, ys[] = {69, 64};
+  float step;
+  const uint32_t stepBits = 0x40A4BAE7;  // sqrt(106) / 2 as a float
+  std::memcpy(&step, &stepBits, sizeof step);
+  const uint32_t expected[4][3] = {
+      {0x423C0000, 0x428A0000, 0x3F800000}, {0x424E0000, 0x42850000, 0xBF01D136},
+      {0x42600000, 0x42800000, 0xBF01D136}, {0x42600000, 0x42800000, 0xBF01D136},
+  };
+  std::vector<PathPoint3> out;
+  ASSERT_TRUE(SampleLinePath(xs, ys, 2, out, step));
+  ASSERT_EQ(4u, out.size());
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_BITS(expected[i][0], out[i].x) << i;
+    EXPECT_BITS(expected[i][1], out[i].y) << i;
+    EXPECT_BITS(expected[i][2], out[i].angle) << i;
+  }
+  std::vector<PathPoint2> flat;
+  ASSERT_TRUE(SampleLinePath(xs, ys, 2, flat, step));
+  EXPECT_EQ(4u, flat.size());
+}
+
+// |E.y - P0.y| = 1 - 0.1f is not a float; D rounds below it, so the cosine's ratio exceeds 1 and is clamped.
+TEST(SampleLinePath, VerticalLineWhoseRatioExceedsOne) {
+  const float xs[] = {0, 0}, ys[] = {0.1f, 1.0f};
+  std::vector<PathPoint3> out;
+  ASSERT_TRUE(SampleLinePath(xs, ys, 2, out, 0.1f));
+  ASSERT_EQ(10u, out.size());
+  EXPECT_BITS(0x3F666667u, out[8].y);
+  EXPECT_BITS(0x3FC90FDBu, out[8].angle);  // straight down
+  EXPECT_EQ(0xF2499FE4E6FB90BDULL, Digest(out));
 }
 
 TEST(SampleLinePath, DegenerateAndHostileInputGiveEmptyOrRefusedPaths) {
@@ -195,6 +292,39 @@ TEST(SampleBezierPath, MinStepSkipsSamples) {
   for (int i = 0; i < 4; ++i) EXPECT_BITS(expected[i], out[i].x) << i;
 }
 
+// The keep test compares the distance in double with minStep: rounding it to a float first keeps more.
+TEST(SampleBezierPath, KeepTestMeasuresTheDistanceInDouble) {
+  const float xs[] = {22, 31}, ys[] = {60, 35};
+  float minStep;
+  const uint32_t minStepBits = 0x3E880AB4;  // the distance of the first two samples, rounded up
+  std::memcpy(&minStep, &minStepBits, sizeof minStep);
+  std::vector<PathPoint2> out;
+  ASSERT_TRUE(SampleBezierPath(xs, ys, 2, out, minStep));
+  ASSERT_EQ(51u, out.size());
+  EXPECT_BITS(0x41B170A4u, out[1].x);  // the sample at t = 0.01 is dropped
+  EXPECT_BITS(0x426E0000u, out[1].y);
+  EXPECT_EQ(0x0B17E58B3EBBF8EEULL, Digest(out));
+}
+
+TEST(SampleBezierPath, AngledFormBitForBit) {
+  const float xs[] = {43, 83}, ys[] = {22, 74};
+  float minStep;
+  const uint32_t minStepBits = 0x3EA7F2E6;
+  std::memcpy(&minStep, &minStepBits, sizeof minStep);
+  std::vector<PathPoint3> out;
+  ASSERT_TRUE(SampleBezierPath(xs, ys, 2, out, minStep));
+  ASSERT_EQ(200u, out.size());
+  EXPECT_BITS(0x422CCD36u, out[1].x);
+  EXPECT_BITS(0x41B2158Cu, out[1].y);
+  EXPECT_BITS(0x3F6A43F2u, out[1].angle);
+  EXPECT_EQ(0x80CB04CE7308DF4FULL, Digest(out));
+
+  const float cx[] = {0, 50, 100}, cy[] = {0, 100, 0};
+  ASSERT_TRUE(SampleBezierPath(cx, cy, 3, out, 10));
+  EXPECT_EQ(15u, out.size());
+  EXPECT_EQ(0x4D4441D67EAB73ECULL, Digest(out));
+}
+
 TEST(SampleBezierPath, ThreePointFormStartsWithTheFirstControlPoint) {
   const float xs[] = {0, 50, 100}, ys[] = {0, 100, 0};
   std::vector<PathPoint3> sparse, dense;
@@ -235,6 +365,21 @@ TEST(RotatedQuad, CornersAtZeroAndQuarterTurn) {
       EXPECT_EQ(c.corners[i][0], q.p[i].x) << c.angle << " " << i;
       EXPECT_EQ(c.corners[i][1], q.p[i].y) << c.angle << " " << i;
     }
+  }
+}
+
+// The cosine is rounded to a float, the sine is not: each reading moves a corner by an ulp.
+TEST(RotatedQuad, CornersBitForBit) {
+  const uint32_t angleBits = 0xBECBD728;  // -0.39812589
+  float angle;
+  std::memcpy(&angle, &angleBits, sizeof angle);
+  const uint32_t expected[4][2] = {
+      {0xC0E09275, 0x42A58DBB}, {0x43025426, 0x41C81616}, {0x431F0494, 0x42BA7245}, {0x41AD5ECE, 0x4316FD3D}};
+  RotatedQuad q;
+  q.Build(149, 74, 76, 88, angle);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_BITS(expected[i][0], q.p[i].x) << i;
+    EXPECT_BITS(expected[i][1], q.p[i].y) << i;
   }
 }
 
