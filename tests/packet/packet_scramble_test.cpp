@@ -30,7 +30,9 @@ TEST(PacketScramble, RoundTripsEverySizeAroundTheWordBoundaries) {
     const auto plain = Counting(size);
     auto data = plain;
     PacketScramble(data.data(), data.size());
-    if (size >= 8) EXPECT_NE(data, plain) << size;
+    if (size >= 8) {
+      EXPECT_NE(data, plain) << size;
+    }
     PacketUnscramble(data.data(), data.size());
     EXPECT_EQ(data, plain) << size;
   }
@@ -44,13 +46,33 @@ TEST(PacketScramble, SubstitutionIsAPermutation) {
   EXPECT_EQ(mapped, all);
 }
 
+// Every file written in the stored form (uploaded music included) must stay readable: the form is pinned.
+TEST(PacketScramble, KnownAnswerBothWays) {
+  const std::vector<uint8_t> plain = {0x52, 0x61, 0x76, 0x69, 0x76, 0x5c, 0x63, 0x6f, 0x6e, 0x74, 0x65,
+                                      0x6e, 0x74, 0x2e, 0x70, 0x61, 0x63, 0x6b, 0x65, 0x74, 0x00, 0xff};
+  const std::vector<uint8_t> stored = {0x59, 0x05, 0x55, 0xbc, 0x1f, 0xca, 0x56, 0x57, 0x64, 0xb6, 0xa5,
+                                       0x50, 0x01, 0xd0, 0x3a, 0x57, 0xaa, 0x9b, 0x00, 0xe9, 0x31, 0xb9};
+  auto data = plain;
+  PacketScramble(data.data(), data.size());
+  EXPECT_EQ(stored, data);
+  data = stored;
+  PacketUnscramble(data.data(), data.size());
+  EXPECT_EQ(plain, data);
+}
+
 TEST(PacketScramble, TenBytesKeyTwoWordsAndSubstituteTheTail) {
   const auto plain = Counting(10);
   auto data = plain;
   PacketScramble(data.data(), data.size());
   const auto substituted = SubstitutionOf(plain);
-  EXPECT_NE(std::vector<uint8_t>(data.begin(), data.begin() + 8),
-            std::vector<uint8_t>(substituted.begin(), substituted.begin() + 8));
+  const std::vector<uint8_t> substitutedAlone = {0x13, 0xac, 0xdc, 0x4c, 0xcb, 0x81, 0x7b, 0x1a, 0xd5, 0xde};
+  EXPECT_EQ(substitutedAlone, substituted);
+  const std::vector<std::vector<uint8_t>> keyedWords = {{0xf2, 0x3a, 0xe0, 0x16}, {0xff, 0x6a, 0x07, 0x93}};
+  for (size_t w = 0; w < keyedWords.size(); ++w) {
+    const std::vector<uint8_t> word(data.begin() + 4 * w, data.begin() + 4 * w + 4);
+    EXPECT_EQ(keyedWords[w], word) << "word " << w;
+    EXPECT_NE(std::vector<uint8_t>(substituted.begin() + 4 * w, substituted.begin() + 4 * w + 4), word) << w;
+  }
   EXPECT_EQ(data[8], substituted[8]);
   EXPECT_EQ(data[9], substituted[9]);
 }
