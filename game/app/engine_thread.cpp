@@ -83,6 +83,7 @@ void EngineThreadMain(EngineHolder* holder, const char* commandLine) {
   MoveWindowToTop(window);
 
   g_loadingScreen = new LoadingScreen(hge);
+  g_loadingScreen->LoadMovie(GameWindow.width, GameWindow.height);
   g_loadingScreen->Load();
   GuiRoot::Instance()->Init(GameWindow.width, GameWindow.availableHeight);
   GameRoom::Instance()->StartChannel(window, commandLine);
@@ -95,6 +96,7 @@ void EngineThreadMain(EngineHolder* holder, const char* commandLine) {
 bool FrameFunc() {
   HGE* hge = Engine();
   const float dt = hge->Timer_GetDelta();
+  if (g_loadingScreen) g_loadingScreen->UpdateMovie(dt);
   GuiRoot::Instance()->Logic();
   const int32_t state = LoadState.load();
   if (state == 1) {

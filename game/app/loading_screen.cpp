@@ -51,6 +51,15 @@ LoadingScreen::Picture LoadingScreen::LoadPicture(const char* name) {
   return picture;
 }
 
+void LoadingScreen::LoadMovie(int width, int height) {
+  movie_ = std::make_unique<FlashSprite>();
+  movie_->Load("Raviv\\images\\Loading.swf", width, height);
+}
+
+void LoadingScreen::UpdateMovie(float dt) {
+  if (movie_) movie_->Update(dt);
+}
+
 void LoadingScreen::Load() {
   background_ = LoadPicture("Raviv\\images\\buyu_loading.packet");
   bar_ = LoadPicture("Raviv\\images\\loading_bar.packet");
@@ -65,9 +74,11 @@ void LoadingScreen::FreePicture(Picture& picture) {
 void LoadingScreen::Free() {
   FreePicture(bar_);
   FreePicture(background_);
+  movie_.reset();
 }
 
 void LoadingScreen::Render(int width, int height, int progress, TextFont* tipFont) {
+  if (movie_) movie_->Render(0, 0);
   if (!background_.sprite || !bar_.sprite) return;
   const float backgroundWidth = background_.sprite->GetWidth();
   const float left = width * 0.5f - backgroundWidth * 0.5f;

@@ -1,11 +1,12 @@
 #pragma once
-// What the engine thread shows while the game loads: the background, a bar as wide as the loading
-// progress and a play tip that changes every six seconds.
+// What the engine thread shows while the game loads: the loading movie, the background, a bar as wide
+// as the loading progress and a play tip that changes every six seconds.
 
 #include <cstdint>
 #include <memory>
 
 #include "kit/engine/engine_sprite.h"
+#include "kit/flash/flash_sprite.h"
 #include "platform/engine/reefcore.h"
 
 class TextFont;
@@ -23,11 +24,15 @@ class LoadingScreen {
   LoadingScreen(const LoadingScreen&) = delete;
   LoadingScreen& operator=(const LoadingScreen&) = delete;
 
+  // The movie "Raviv\images\Loading.swf" at the window's size.
+  void LoadMovie(int width, int height);
   // The background "Raviv\images\buyu_loading.packet" and the bar "Raviv\images\loading_bar.packet".
   void Load();
-  // Draws background, bar and tip for a window of width x height at the given progress (0..100).
+  // Every frame, also while the game runs.
+  void UpdateMovie(float dt);
+  // Draws movie, background, bar and tip for a window of width x height at the given progress (0..100).
   void Render(int width, int height, int progress, TextFont* tipFont);
-  // The bar, then the background, each sprite before its texture.
+  // The bar, then the background, each sprite before its texture, then the movie.
   void Free();
 
   int TipIndex() const { return tipIndex_; }
@@ -46,6 +51,7 @@ class LoadingScreen {
   HGE* engine_;
   Picture background_;
   Picture bar_;
+  std::unique_ptr<FlashSprite> movie_;
   uint32_t lastTipTime_ = 0;
   int tipIndex_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "game/app/crash_dump_handler.h"
 #include "game/app/engine_thread.h"
 #include "game/room/game_room.h"
+#include "platform/flash/shockwave_flash.h"
 #include "platform/win/winapi.h"
 
 namespace {
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
+  RegisterFlashControl();  // the movie control is installed with the program
   const int code = WinMain(nullptr, nullptr, commandLine.data(), 0);
   // Ending the process must not run static destructors under an engine thread that still draws.
   std::fflush(nullptr);

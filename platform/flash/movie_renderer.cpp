@@ -117,8 +117,12 @@ bool MovieRenderer::SetFill(cairo_t* cr, const FillStyle& fill, const ColorTrans
     SetColor(cr, Apply(color, fill.color));
     return true;
   }
-  cairo_matrix_t toPattern = ToCairo(fill.matrix);
-  if (!Finite(fill.matrix) || cairo_matrix_invert(&toPattern) != CAIRO_STATUS_SUCCESS) return false;
+  // Gradients are drawn in units of half their square: pixman keeps pattern coordinates in 16.16
+  // fixed point, which the square's own units (16384 per half) overflow a few hundred pixels away.
+  Matrix patternMatrix = fill.matrix;
+  if (fill.kind != FillStyle::Kind::kBitmap) patternMatrix = Multiply(fill.matrix, Matrix{kGradientHalf, 0, 0, kGradientHalf, 0, 0});
+  cairo_matrix_t toPattern = ToCairo(patternMatrix);
+  if (!Finite(patternMatrix) || cairo_matrix_invert(&toPattern) != CAIRO_STATUS_SUCCESS) return false;
   cairo_pattern_t* pattern = nullptr;
   if (fill.kind == FillStyle::Kind::kBitmap) {
     cairo_surface_t* surface = BitmapSurface(fill.bitmapId);
@@ -143,8 +147,8 @@ bool MovieRenderer::SetFill(cairo_t* cr, const FillStyle& fill, const ColorTrans
     cairo_pattern_set_filter(pattern, fill.smooth && quality_ != Quality::kLow ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
   } else {
     pattern = fill.kind == FillStyle::Kind::kLinearGradient
-                  ? cairo_pattern_create_linear(-kGradientHalf, 0, kGradientHalf, 0)
-                  : cairo_pattern_create_radial(0, 0, 0, 0, 0, kGradientHalf);
+                  ? cairo_pattern_create_linear(-1, 0, 1, 0)
+                  : cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
     for (const GradientStop& stop : fill.stops) {
       const Rgba c = Apply(color, stop.color);
       cairo_pattern_add_color_stop_rgba(pattern, stop.ratio / 255.0, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);

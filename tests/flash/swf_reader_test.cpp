@@ -268,7 +268,7 @@ TEST(MoviePlayer, GotoLoopsEndAtTheEntryLimit) {
 TEST(MoviePlayer, StopsAtTheEndWithoutLoopAndRaisesCommands) {
   swfw::SwfWriter writer(10, 10, 30);
   writer.ShowFrame();
-  writer.FsCommand("done", "加载");
+  writer.FsCommand("done", u8"加载");
   writer.ShowFrame();
   const std::vector<uint8_t> file = writer.Finish(false);
   auto movie = std::make_shared<Movie>();

@@ -1,5 +1,10 @@
 #include "tests/flash/swf_test_movies.h"
 
+#include <chrono>
+#include <thread>
+
+#include "platform/win/win_window.h"
+
 namespace swftest {
 
 using swfw::Color;
@@ -81,6 +86,15 @@ std::vector<uint8_t> SpriteMovie() {
   movie.Place(3, spriteId, Transform::RotateScale(0.785398, 1.5, 44, 20), &half);
   movie.ShowFrame();
   return movie.Finish(false);
+}
+
+void PumpMessagesFor(int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 std::vector<uint8_t> Header(uint32_t fileLength) {

@@ -20,6 +20,9 @@ std::vector<uint8_t> BitmapMovie();
 // second half transparent through a colour transform; a linear gradient bar; a hairline frame.
 std::vector<uint8_t> SpriteMovie();
 
+// Dispatches the calling thread's messages (the movie control's frame timers) for a while.
+void PumpMessagesFor(int milliseconds);
+
 // The bytes of a header of version 10 for a 20 x 20 stage with the given file length (uncompressed).
 std::vector<uint8_t> Header(uint32_t fileLength);
 

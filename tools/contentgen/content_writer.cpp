@@ -6,6 +6,7 @@
 
 #include "platform/engine/packet_scramble.h"
 #include "tools/contentgen/content_table.h"
+#include "tools/contentgen/movie_painter.h"
 #include "tools/contentgen/png_encoder.h"
 #include "tools/contentgen/script_writer.h"
 
@@ -105,6 +106,9 @@ int ContentWriter::WriteAll() {
     WriteFile(image.path, EncodePng(image.paint(studio_)));
     manifest += "file " + image.path + "\n";
   }
+  // The loading movie below the program's folder; the pet's movie where the pet program looks for it.
+  WriteFile("Raviv\\images\\Loading.swf", LoadingMovie());
+  WriteFile("HalvonRes\\Skin\\AurunaSystem\\pet.swf", PetMovie());
   const std::string& text = script.Text();
   WriteFile("Raviv\\content.packet", std::vector<uint8_t>(text.begin(), text.end()));
   // The manifest last: the build takes it as the sign that the folder is complete.
