@@ -17,9 +17,11 @@
 #include "hall/hall_channel.h"
 #include "hall/hall_channel_sink.h"
 
+class CannonPanel;
 class EngineAnimation;
 class GdiGlyphFont;
 class HGE;
+class LockDisplay;
 class ResourceManager;
 class TargetManager;
 class TextFont;
@@ -45,6 +47,8 @@ class GameRoom : public HallChannelSink {
   HallChannel* GetHallChannel() { return hallChannel.get(); }
   ResourceManager* GetResourceManager() { return resourceManager.get(); }
   TargetManager* GetTargetManager() { return targetManager.get(); }
+  CannonPanel* GetCannonPanel() { return cannonPanel.get(); }
+  LockDisplay* GetLockDisplay() { return lockDisplay.get(); }
 
   // ---- HUD helpers ----
   void StartShake();
@@ -229,6 +233,8 @@ class GameRoom : public HallChannelSink {
   HGE* engine = nullptr;
   std::unique_ptr<ResourceManager> resourceManager;
   std::unique_ptr<TargetManager> targetManager;
+  std::unique_ptr<CannonPanel> cannonPanel;
+  std::unique_ptr<LockDisplay> lockDisplay;
 
   // The cannon panel and the target manager as the senders read them; owned by the room.
   SeatReadings* seatReadings = nullptr;
@@ -247,6 +253,7 @@ class GameRoom : public HallChannelSink {
   void ReadSettings();
   void ApplyVolumes();
   void ReleaseFonts();
+  void ResetSeatOfChair(uint16_t chair);
 
   bool HandleGameMessage(uint16_t main, uint16_t sub, const void* data, uint16_t size);
   void HoldGameMessage(uint16_t main, uint16_t sub, const void* data, uint16_t size);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "game/room/game_room.h"
+#include "game/seats/cannon_panel.h"
+#include "game/seats/lock_display.h"
 #include "game/sound/sound_manager.h"
 #include "game/targets/target_manager.h"
 #include "kit/engine/engine_animation.h"
@@ -47,6 +49,9 @@ GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
   targetManager = std::make_unique<TargetManager>(this);
   targetReadings = targetManager.get();
   SoundManager::Instance();
+  cannonPanel = std::make_unique<CannonPanel>(hallChannel.get());
+  seatReadings = cannonPanel.get();
+  lockDisplay = std::make_unique<LockDisplay>(cannonPanel.get(), &roomType);
   lastShotTime = timeGetTime();
 }
 
@@ -56,6 +61,9 @@ GameRoom::~GameRoom() {
   SoundManager::Destroy();
   targetReadings = nullptr;
   targetManager.reset();
+  lockDisplay.reset();
+  seatReadings = nullptr;
+  cannonPanel.reset();
   resourceManager.reset();
   hallChannel.reset();
   if (engine) engine->Release();
@@ -145,8 +153,11 @@ bool GameRoom::Init(std::atomic<int32_t>* progress) {
   // and panels, the medallions and the black water.
   progress->store(10);
   if (!targetManager->LoadResources(resourceManager.get())) return false;
-  for (int32_t step : {20, 25, 30, 35, 40, 45, 50}) progress->store(step);
+  progress->store(20);
+  cannonPanel->LoadResources(resourceManager.get());
+  for (int32_t step : {25, 30, 35, 40, 45, 50}) progress->store(step);
   if (!LoadHudResources(progress)) return false;
+  lockDisplay->LoadResources(resourceManager.get());
   progress->store(90);
   if (!SoundManager::Instance()->Init(resourceManager.get())) return false;
   progress->store(95);
@@ -163,10 +174,14 @@ void GameRoom::CloseGame() {
   PostMessageA(engine->System_GetState(HGE_HWND), WM_CLOSE, 0, 0);
 }
 
-// A seat's cannon is reset when its user comes or goes; until the seats are drawn nothing holds per-seat
-// state that these notifications change.
-void GameRoom::OnUserEnter(UserRecord*, uint16_t, uint32_t) {}
-void GameRoom::OnUserLeave(UserRecord*, uint16_t, uint32_t) {}
+// A seat's cannon is reset when its user comes or goes.
+void GameRoom::OnUserEnter(UserRecord*, uint16_t chair, uint32_t) { ResetSeatOfChair(chair); }
+void GameRoom::OnUserLeave(UserRecord*, uint16_t chair, uint32_t) { ResetSeatOfChair(chair); }
+
+void GameRoom::ResetSeatOfChair(uint16_t chair) {
+  uint16_t view;
+  if (cannonPanel && ViewSeatOf(chair, &view)) cannonPanel->ResetSeat(view);
+}
 
 // Hall and system texts go to the engine log until the broadcast bar shows them.
 void GameRoom::ShowMessage(const char* text, uint8_t flag) {
@@ -181,11 +196,15 @@ bool GameRoom::Frame(float dt) {
   }
   UpdateShake(dt);
   targetManager->Update(dt, frozen);
+  cannonPanel->Update(dt);
+  lockDisplay->Update(dt);
   return false;
 }
 
 bool GameRoom::Render(float sx, float sy) {
   targetManager->Render(shakeOffsetX, shakeOffsetY, sx, sy);
+  cannonPanel->Render(0, 0, sx, sy);
+  lockDisplay->Render(shakeOffsetX, shakeOffsetY, sx, sy);
   SetWindowTitle();
   return false;
 }

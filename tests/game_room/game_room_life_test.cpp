@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/room/ansi_to_wide.h"
+#include "game/seats/cannon_panel.h"
 #include "kit/engine/engine_animation.h"
 #include "room_fixture.h"
 #include "tests/support/child_process.h"
@@ -116,6 +117,29 @@ TEST_F(GameRoomLifeTest, InitLoadsFontsAndHudThenAcceptsCommands) {
   EXPECT_TRUE(room->hud.chairTip->IsPlaying());
   ASSERT_EQ(fake.StreamPlays().size(), 1u);  // the first music
   EXPECT_TRUE(fake.StreamPlays()[0].loop);
+}
+
+TEST_F(GameRoomLifeTest, UsersComingAndGoingResetTheirViewSeat) {
+  CannonPanel* panel = room->GetCannonPanel();
+  ASSERT_NE(panel, nullptr);
+  auto dirty = [panel](uint16_t seat) {
+    panel->AddScore(seat, 50);
+    panel->busy[seat] = 1;
+  };
+  dirty(4);
+  room->OnUserEnter(nullptr, 4, 0);
+  EXPECT_EQ(panel->GetScore(4), 0);
+  EXPECT_FALSE(panel->IsBusy(4));
+
+  hall->myChair = 1;  // the top row turns: chair 2 is view seat 5
+  dirty(5);
+  dirty(2);
+  room->OnUserLeave(nullptr, 2, 0);
+  EXPECT_EQ(panel->GetScore(5), 0);
+  EXPECT_EQ(panel->GetScore(2), 50);
+  room->OnUserEnter(nullptr, 9, 0);
+  room->OnUserLeave(nullptr, 0xFFFF, 0);
+  EXPECT_EQ(panel->GetScore(2), 50);
 }
 
 TEST_F(GameRoomLifeTest, InitStopsWhereTheFirstMissingHudPictureIs) {
