@@ -20,6 +20,8 @@ GameRoom* g_instance = nullptr;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kRed = 0xFFFF0000;
+// Once the room configuration has sent the first ping, the frame pings this often (system time).
+constexpr uint32_t kPingPeriodMs = 2000;
 
 std::string WindowsFontFile() {
   char folder[MAX_PATH] = {};
@@ -198,6 +200,7 @@ bool GameRoom::Frame(float dt) {
   targetManager->Update(dt, frozen);
   cannonPanel->Update(dt);
   lockDisplay->Update(dt);
+  if (lastPingTime > 0 && timeGetTime() - lastPingTime >= kPingPeriodMs) SendPing();
   return false;
 }
 

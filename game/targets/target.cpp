@@ -171,6 +171,13 @@ bool Target::Touchable(const BulletReading& bullet) const {
 
 bool Target::Touches(const BulletReading& bullet) const {
   const PathPoint3& p = path[index];
+  // Half the width plus half the height reaches past every corner of a turned box; the pixel of slack
+  // covers the corners' rounding. Most bullets are far from most targets and stop here. (A box without
+  // area takes in points beyond its corners, so it always gets the full test.)
+  if (boxWidth > 0 && boxHeight > 0) {
+    const float reach = (boxWidth + boxHeight) * 0.5f + 1.0f;
+    if (std::fabs(bullet.position.x - p.x) > reach || std::fabs(bullet.position.y - p.y) > reach) return false;
+  }
   RotatedQuad box;
   box.Build(boxWidth, boxHeight, p.x, p.y, p.angle);
   return box.PointInQuad(bullet.position.x, bullet.position.y);

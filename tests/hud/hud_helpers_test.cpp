@@ -192,6 +192,24 @@ TEST_F(HudHelpersTest, PingNeedsTheClockAndASeatedUser) {
   EXPECT_EQ(ping.Zero, 0u);
 }
 
+TEST_F(HudHelpersTest, FramePingsEveryTwoSecondsOnceTheFirstPingWasSent) {
+  FakeNowMs() = 5000;
+  SetMillisecondClockForTesting(&FakeClock);
+  room->startClock = std::make_unique<uint32_t>(0);
+  room->gameCommandsAccepted = true;
+  room->Frame(0.03f);
+  EXPECT_TRUE(hall->sent.empty());
+  room->SendPing();
+  FakeNowMs() += 1999;
+  room->Frame(0.03f);
+  EXPECT_EQ(hall->sent.size(), 1u);
+  FakeNowMs() += 1;
+  room->Frame(0.03f);
+  EXPECT_EQ(hall->sent.size(), 2u);
+  EXPECT_EQ(room->lastPingTime, 7000u);
+  SetMillisecondClockForTesting(nullptr);
+}
+
 TEST_F(HudHelpersTest, TopRowIsServerChairsZeroToTwo) {
   const std::pair<uint16_t, bool> cases[] = {{0, true}, {2, true}, {3, false}, {5, false}, {0xFFFF, false}};
   for (const auto& [chair, top] : cases) {

@@ -151,6 +151,15 @@ TEST_F(TargetTest, BoxHitsAtItsRotatedEdgesOnly) {
   }
 }
 
+TEST_F(TargetTest, ABoxWithoutAreaIsTestedInFull) {
+  Target* line = manager->Create(5, 2, 10, 1, 0, 50, 0);
+  line->path = {{683, 384, 0}};
+  line->ready = true;
+  line->Update(0, false);
+  EXPECT_TRUE(line->HitTestBullet(Bullet(683, 10)));  // on the line through it, beyond its end
+  EXPECT_FALSE(line->HitTestBullet(Bullet(700, 384)));
+}
+
 TEST_F(TargetTest, CircleKindsHitAtTheirRadius) {
   room->roomType = 2;
   for (int32_t kind : {46, 33}) {
