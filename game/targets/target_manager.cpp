@@ -1,5 +1,6 @@
 #include "game/targets/target_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/room/game_room.h"
@@ -165,6 +166,8 @@ void TargetManager::KillWithVictims(uint16_t seat, uint32_t id, int64_t score, c
                                     uint32_t count) {
   if (Target* target = FindById(id)) target->Kill(seat, score);
   if (!ids) return;
+  // The result record holds at most kSpecialKillIds ids, whatever its count says.
+  count = std::min<uint32_t>(count, gamecmd::kSpecialKillIds);
   for (uint32_t i = 0; i < count; ++i)
     if (Target* victim = FindById(ids[i])) victim->Kill(seat, 0);
 }

@@ -51,6 +51,7 @@ class TargetManager final : public TargetReadings {
 
   void SetMultiplier(uint16_t seat, uint32_t id, int32_t multiplier);
   void KillById(uint16_t seat, uint32_t id, int64_t score);
+  // ids: the victims of a special kill result, of which at most its 300 are read.
   void KillWithVictims(uint16_t seat, uint32_t id, int64_t score, const uint32_t* ids, uint32_t count);
   // Builds and sends the special kill request of the main target's kind.
   void CollectSpecialKill(uint16_t viewSeat, uint32_t id, int32_t region);

@@ -117,6 +117,16 @@ TEST_F(TargetManagerTest, VictimsDieWithAnEmptyPopup) {
   EXPECT_FALSE(room->frozen);
 }
 
+TEST_F(TargetManagerTest, VictimCountIsBoundedByTheRecord) {
+  gamecmd::SpecialKillResult result{};
+  result.Count = 100000;
+  for (uint32_t i = 0; i < gamecmd::kSpecialKillIds; ++i) result.Ids[i] = 1000 + i;
+  SpawnAt(23, 1, 300, 300);
+  Target* last = SpawnAt(5, 1299, 300, 300);
+  manager->KillWithVictims(4, 1, 10, result.Ids, result.Count);
+  EXPECT_EQ(last->state, Target::kDying);
+}
+
 TEST_F(TargetManagerTest, SetMultiplierChangesNumberTargetsOnly) {
   Target* number = manager->Create(48, 1, 10, 1, 10, 10, 0);
   Target* plain = SpawnAt(5, 2, 300, 300, 10);
