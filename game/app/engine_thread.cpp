@@ -7,6 +7,8 @@
 #include "game/app/window_size.h"
 #include "game/room/game_room.h"
 #include "kit/gui/gui_root.h"
+#include "kit/particles/particle_device.h"
+#include "kit/particles/particle_manager.h"
 #include "platform/engine/reefcore.h"
 #include "platform/win/win_engine_host.h"
 #include "platform/win/winapi.h"
@@ -46,12 +48,31 @@ void MoveWindowToTop(HWND window) {
   SetWindowPos(window, HWND_TOP, rect.left, 0, 0, 0, SWP_NOSIZE);
 }
 
-void TearDown(HGE* hge) {
+// The particles of the game's effects: emitters and their atlases, rendered over everything.
+void StartParticles(const WindowSize& size) {
+  ParticleManager* particles = ParticleManager::Instance();
+  particles->Initialization(new WindowsParticlePlatform, 1, 0, 2, 1366, 768, 1, size.width / 1366.0f, 0.1f, true);
+  particles->LoadAllEmitters();
+  particles->RefreshAtlas();
+  particles->CloseFiles();
+  particles->StopAll();
+}
+
+void RenderParticles() {
+  ParticleManager* particles = ParticleManager::Instance();
+  for (MagicEmitter h = particles->GetFirstEmitter(); h; h = particles->GetNextEmitter(h)) {
+    if (ParticleEmitter* emitter = particles->GetEmitter(h)) emitter->Render();
+  }
+}
+
+void TearDown(HGE* hge, std::unique_ptr<EngineParticleDevice> particleDevice) {
+  ParticleManager::Instance()->Destroy();
   delete g_loadingScreen;
   g_loadingScreen = nullptr;
   GuiRoot::DestroyInstance();
   if (HallChannel* channel = GameRoom::Instance()->GetHallChannel()) channel->Shutdown();
   GameRoom::DestroyInstance();
+  particleDevice.reset();
   hge->System_Shutdown();
   hge->Release();
   EngineHolder::Instance()->engine = nullptr;
@@ -87,10 +108,12 @@ void EngineThreadMain(EngineHolder* holder, const char* commandLine) {
   g_loadingScreen->Load();
   GuiRoot::Instance()->Init(GameWindow.width, GameWindow.availableHeight);
   GameRoom::Instance()->StartChannel(window, commandLine);
+  auto particleDevice = std::make_unique<EngineParticleDevice>(GameWindow.width, GameWindow.height, hge);
+  StartParticles(GameWindow);
 
   holder->ready = true;
   hge->System_Start();
-  TearDown(hge);
+  TearDown(hge, std::move(particleDevice));
 }
 
 bool FrameFunc() {
@@ -106,6 +129,7 @@ bool FrameFunc() {
     MessageBoxA(nullptr, "资源加载失败", "Error", MB_ICONHAND | MB_SYSTEMMODAL);
     return true;
   }
+  ParticleManager::Instance()->UpdateByTimer();
   return false;
 }
 
@@ -120,6 +144,7 @@ bool RenderFunc() {
     g_loadingScreen->Render(GameWindow.width, GameWindow.height, LoadProgress.load(), room->tipFont.load());
   }
   GuiRoot::Instance()->Draw();
+  RenderParticles();
   hge->Gfx_EndScene();
   return false;
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/effects/particle_explosions.h"
 #include "game/room/game_room.h"
 #include "game/seats/cannon_panel.h"
 #include "game/seats/lock_display.h"
@@ -49,6 +50,7 @@ void GameRoom::DestroyInstance() {
 GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
     : engine(hgeCreate(HGE_VERSION)), hallChannel(std::move(channel)) {
   targetManager = std::make_unique<TargetManager>(this);
+  targetManager->SetExplosionEffects(ParticleExplosions::Shared());
   targetReadings = targetManager.get();
   SoundManager::Instance();
   cannonPanel = std::make_unique<CannonPanel>(hallChannel.get());

@@ -122,11 +122,15 @@ const char* Magic_FindFirst(MagicFile file, MagicFindData* data, int mode) {
   if (!open || !data) return nullptr;
   const magic::FolderDef* folder = CurrentFolder(*open);
   OpenPtc::Search search;
-  if (mode & MAGIC_FIND_FOLDERS) {
-    for (const auto& inner : folder->folders) search.entries.push_back(MagicFindData{inner->name.c_str(), 0});
-  }
-  if (mode & MAGIC_FIND_EMITTERS) {
-    for (const auto& def : folder->emitters) search.entries.push_back(MagicFindData{def->name.c_str(), 1});
+  size_t folders = 0, emitters = 0;
+  for (const bool isFolder : folder->entryIsFolder) {
+    if (isFolder) {
+      const auto& inner = folder->folders[folders++];
+      if (mode & MAGIC_FIND_FOLDERS) search.entries.push_back(MagicFindData{inner->name.c_str(), 0});
+    } else {
+      const auto& def = folder->emitters[emitters++];
+      if (mode & MAGIC_FIND_EMITTERS) search.entries.push_back(MagicFindData{def->name.c_str(), 1});
+    }
   }
   open->searches[folder] = std::move(search);
   return NextFound(open, data);

@@ -235,6 +235,7 @@ class Reader {
       folder->name = Name(t[1]);
       FolderDef* inner = folder.get();
       folders_.back()->folders.push_back(std::move(folder));
+      folders_.back()->entryIsFolder.push_back(true);
       folders_.push_back(inner);
     } else if (t[0] == "emitter") {
       Expect(t, 2);
@@ -285,6 +286,7 @@ class Reader {
     }
     file_->hasTextures = true;
     folders_.back()->emitters.push_back(std::move(emitter_));
+    folders_.back()->entryIsFolder.push_back(false);
     emitter_.reset();
   }
 

@@ -68,6 +68,7 @@ struct FolderDef {
   std::string name;
   std::vector<std::unique_ptr<FolderDef>> folders;
   std::vector<std::shared_ptr<const EmitterDef>> emitters;
+  std::vector<bool> entryIsFolder;  // the entries in the order written: true a folder, false an emitter
 };
 
 struct PtcFile {

@@ -7,6 +7,7 @@
 #include "platform/engine/packet_scramble.h"
 #include "tools/contentgen/content_table.h"
 #include "tools/contentgen/movie_painter.h"
+#include "tools/contentgen/particle_painter.h"
 #include "tools/contentgen/png_encoder.h"
 #include "tools/contentgen/script_writer.h"
 
@@ -109,6 +110,12 @@ int ContentWriter::WriteAll() {
   // The loading movie below the program's folder; the pet's movie where the pet program looks for it.
   WriteFile("Raviv\\images\\Loading.swf", LoadingMovie());
   WriteFile("HalvonRes\\Skin\\AurunaSystem\\pet.swf", PetMovie());
+  for (const ParticleTexture& texture : ParticleTextures()) {
+    WriteFile(texture.path, EncodePng(texture.picture));
+    manifest += "file " + texture.path + "\n";
+  }
+  for (const ParticleFileText& file : ParticleFiles())
+    WriteFile(file.path, std::vector<uint8_t>(file.text.begin(), file.text.end()));
   const std::string& text = script.Text();
   WriteFile("Raviv\\content.packet", std::vector<uint8_t>(text.begin(), text.end()));
   // The manifest last: the build takes it as the sign that the folder is complete.
