@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "game/room/game_room.h"
+#include "game/seats/cannon_panel.h"
 #include "kit/engine/engine_animation.h"
 #include "platform/engine/reefcore.h"
 #include "platform/win/win_time.h"
@@ -44,6 +45,13 @@ int DigitsOf(int64_t value, int digits[20]) {
 }
 
 }  // namespace
+
+bool GameRoom::IsAimInFront(uint16_t viewSeat, const PathPoint2& point) {
+  if (!cannonPanel || viewSeat >= gamecmd::kSeatCount) return false;
+  PathPoint2 anchor{};
+  cannonPanel->SeatPosition(&anchor, viewSeat);
+  return viewSeat < 3 ? point.y >= anchor.y : point.y <= anchor.y;
+}
 
 void GameRoom::StartShake() {
   shakeOffsetX = 0;

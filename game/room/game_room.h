@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/geometry/path_geometry.h"
 #include "game/room/game_commands.h"
 #include "game/room/hud_resources.h"
 #include "game/room/room_readings.h"
@@ -51,6 +52,8 @@ class GameRoom : public HallChannelSink {
   LockDisplay* GetLockDisplay() { return lockDisplay.get(); }
 
   // ---- HUD helpers ----
+  // The point lies on the play field's side of the seat's line (only y counts); false for no seat.
+  bool IsAimInFront(uint16_t viewSeat, const PathPoint2& point);
   void StartShake();
   void UpdateShake(float dt);
   // align: 0 left, 1 right (the last digit at x), 2 centre; "userscore_num" digits.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/room/game_room.h"
+#include "game/seats/lock_display.h"
 #include "game/targets/halo_targets.h"
 #include "game/targets/number_target.h"
 #include "game/targets/ring_targets.h"
@@ -77,15 +78,45 @@ Target* TargetManager::Create(int32_t kind, uint32_t id, int32_t multiplier, flo
 }
 
 bool TargetManager::Update(float dt, bool frozen) {
+  GameRoom* room = context_.room;
+  LockDisplay* locks = room ? room->GetLockDisplay() : nullptr;
+  HallChannel* channel = room ? room->GetHallChannel() : nullptr;
+  const uint16_t own = channel ? channel->SwitchViewChair(channel->GetMyChair()) : HallChannel::kNoChair;
+  bool relock = false;
   for (size_t i = 0; i < targets.size();) {
-    const bool finished = targets[i]->Update(dt, frozen);
-    if (finished && markCount == 0) {
+    Target& target = *targets[i];
+    const bool finished = target.Update(dt, frozen);
+    const bool leaves = finished && markCount == 0;
+    if (locks) relock |= FollowLocks(*locks, target, !leaves, own);
+    if (leaves) {
       targets.erase(targets.begin() + static_cast<ptrdiff_t>(i));
       continue;
     }
     ++i;
   }
+  if (relock) {
+    int32_t kind = kNoKind;
+    locks->lockId[own] = static_cast<int32_t>(NextLockTarget(&kind, 0, kNoKind));
+    locks->lockKind[own] = kind;
+  }
   return false;
+}
+
+// The lock lines of the seats locked on the target follow it while it swims on the screen; a lock on a
+// target that leaves, dies or swims off is dropped. True when the own seat's lock was dropped.
+bool TargetManager::FollowLocks(LockDisplay& locks, const Target& target, bool stays, uint16_t own) {
+  bool ownDropped = false;
+  for (uint16_t s = 0; s < LockDisplay::kSeatCount; ++s) {
+    if (locks.lockId[s] == 0 || static_cast<uint32_t>(locks.lockId[s]) != target.id) continue;
+    if (stays && target.state != Target::kDying && target.CurrentOnScreen()) {
+      const PathPoint3 p = target.CurrentPoint();
+      locks.SetLine(s, p.x, p.y);
+      continue;
+    }
+    locks.ClearLock(s);
+    ownDropped |= s == own;
+  }
+  return ownDropped;
 }
 
 bool TargetManager::Render(float dx, float dy, float hscale, float vscale) {

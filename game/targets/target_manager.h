@@ -13,6 +13,7 @@
 #include "game/targets/target.h"
 
 class HGE;
+class LockDisplay;
 
 class TargetManager final : public TargetReadings {
  public:
@@ -75,6 +76,7 @@ class TargetManager final : public TargetReadings {
   uint32_t MarkCount() const { return markCount; }
 
  private:
+  bool FollowLocks(LockDisplay& locks, const Target& target, bool stays, uint16_t own);
   // A ready target whose current point lies on the screen.
   static bool ReadyOnScreen(const Target& target);
   // The upright half of the screen of a region 0-3 (other values: the bottom half).

@@ -1,5 +1,7 @@
 // The target manager: creation, lookups, the formation switch, nets and catch requests, kills, the lock
 // choice, special kills and the sums of the catch request.
+#include "game/seats/cannon_panel.h"
+#include "game/seats/lock_display.h"
 #include "target_fixture.h"
 
 namespace {
@@ -184,6 +186,81 @@ TEST_F(TargetManagerTest, ATargetWithIdZeroIsNeverLockedForAnUnlockedSeat) {
   int32_t kind = -1;
   EXPECT_EQ(manager->NextLockTarget(&kind, 0, 72), 0u);
   EXPECT_EQ(kind, 72);
+}
+
+TEST_F(TargetManagerTest, LockLinesFollowTheirTargets) {
+  LockDisplay* locks = room->GetLockDisplay();
+  Spawn(20, 9, Line(300, 300, 50));
+  locks->lockId[1] = 9;
+  locks->lockKind[1] = 20;
+  manager->Update(0.1f, false);
+  PathPoint2 end{};
+  locks->GetLockPoint(&end, 1);
+  EXPECT_FLOAT_EQ(end.x, 301);
+  EXPECT_FLOAT_EQ(end.y, 300);
+  EXPECT_EQ(locks->lockId[1], 9);
+}
+
+TEST_F(TargetManagerTest, OwnLockMovesOnWhenItsTargetSwimsOff) {
+  LockDisplay* locks = room->GetLockDisplay();
+  Spawn(20, 9, Line(-2, 300, 50, 3.14159f));  // swims off at its first step
+  for (uint32_t p = 0; p < 50; ++p) manager->At(0)->path[p].x = 1.0f - static_cast<float>(p);
+  SpawnAt(5, 10, 400, 300);                   // too small a kind
+  SpawnAt(16, 11, 500, 300);
+  locks->lockId[4] = 9;  // own seat
+  locks->lockKind[4] = 20;
+  locks->lockId[2] = 9;  // another seat
+  manager->Update(0.1f, false);
+  EXPECT_EQ(locks->lockId[4], 11);
+  EXPECT_EQ(locks->lockKind[4], 16);
+  EXPECT_EQ(locks->lockId[2], 0);
+  EXPECT_EQ(locks->lockKind[2], 72);
+}
+
+TEST_F(TargetManagerTest, OwnLockBecomesNoneWithoutAnotherTarget) {
+  LockDisplay* locks = room->GetLockDisplay();
+  Spawn(20, 9, Line(300, 300, 2));
+  SpawnAt(3, 10, 400, 300);
+  locks->lockId[4] = 9;
+  locks->lockKind[4] = 20;
+  manager->Update(0.1f, false);
+  EXPECT_EQ(locks->lockId[4], 9);
+  manager->Update(0.1f, false);  // past its path's end: deleted
+  EXPECT_EQ(manager->Size(), 1u);
+  EXPECT_EQ(locks->lockId[4], 0);
+  EXPECT_EQ(locks->lockKind[4], 72);
+}
+
+TEST_F(TargetManagerTest, DyingTargetsLoseTheirLocks) {
+  LockDisplay* locks = room->GetLockDisplay();
+  SpawnAt(20, 9, 300, 300);
+  locks->lockId[1] = 9;
+  manager->KillById(4, 9, 10);
+  manager->Update(0.1f, false);
+  EXPECT_EQ(locks->lockId[1], 0);
+}
+
+TEST_F(TargetManagerTest, ATargetWithIdZeroNeverTakesAnUnlockedSeatsLine) {
+  LockDisplay* locks = room->GetLockDisplay();
+  SpawnAt(20, 0, 300, 300);
+  manager->Update(0.1f, false);
+  PathPoint2 end{1, 1};
+  locks->GetLockPoint(&end, 4);
+  EXPECT_FLOAT_EQ(end.x, 0);
+  EXPECT_EQ(locks->lockId[4], 0);
+}
+
+TEST_F(TargetManagerTest, AimInFrontComparesOnlyTheHeight) {
+  PathPoint2 seat{};
+  room->GetCannonPanel()->SeatPosition(&seat, 4);
+  EXPECT_TRUE(room->IsAimInFront(4, {seat.x + 300, seat.y}));
+  EXPECT_TRUE(room->IsAimInFront(4, {seat.x, seat.y - 1}));
+  EXPECT_FALSE(room->IsAimInFront(4, {seat.x, seat.y + 1}));
+  room->GetCannonPanel()->SeatPosition(&seat, 1);
+  EXPECT_TRUE(room->IsAimInFront(1, {seat.x, seat.y}));
+  EXPECT_TRUE(room->IsAimInFront(1, {seat.x, seat.y + 1}));
+  EXPECT_FALSE(room->IsAimInFront(1, {seat.x, seat.y - 1}));
+  EXPECT_FALSE(room->IsAimInFront(6, {seat.x, seat.y}));
 }
 
 TEST_F(TargetManagerTest, SumsOverReadyTargetsOnScreen) {
