@@ -207,7 +207,8 @@ bool EmitterRun::RestoreState(const std::string& bytes, unsigned id) {
     if (!Take(bytes, &at, &lh) || lh.count > static_cast<uint32_t>(kMaxParticlesPerLayer) || !std::isfinite(lh.pending))
       return false;
     layer.burstDone = lh.burstDone != 0;
-    layer.pending = std::clamp(lh.pending, 0.0, 1.0);
+    const double pending = lh.pending;  // a copy: the packed field is not aligned for a reference
+    layer.pending = std::clamp(pending, 0.0, 1.0);
     for (uint32_t i = 0; i < lh.count; ++i) {
       Particle p{};
       if (!Take(bytes, &at, &p) || !Finite(p)) return false;
