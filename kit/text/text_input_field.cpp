@@ -45,10 +45,15 @@ TextInputField::TextInputField(int width, DWORD textColour, const char* face, in
   }
   if (!previousProc_.load()) {
     auto previous = reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC));
+    if (!previous) {
+      engine_->Release();
+      throw 3;
+    }
+    // Recorded before the new procedure is installed: the engine thread may call it at once.
     previousProc_ = previous;
     auto replaced = reinterpret_cast<WNDPROC>(
         SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&TextInputField::WindowProc)));
-    if (!previous || replaced != previous) {
+    if (replaced != previous) {
       engine_->Release();
       throw 3;
     }

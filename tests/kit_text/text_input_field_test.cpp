@@ -389,7 +389,8 @@ TEST_F(TextInputMouseTest, AWideTextScrollsSoThatTheCaretStaysAtTheRightEdge) {
   Play("<HOME>");
   engine().ClearDrawing();
   field_->Render(kX, kY);
-  caret = FindCaret(engine().Quads());
+  const std::vector<hgeQuad> atStart = engine().Quads();
+  caret = FindCaret(atStart);
   ASSERT_NE(caret, nullptr);
   EXPECT_FLOAT_EQ(caret->v[0].x, kX - 1) << "at the start the view is not scrolled";
 }
