@@ -252,19 +252,26 @@ class TimelineReader {
 
 }  // namespace
 
+// The output grows as data arrives, so a stream that claims more than it holds costs only what it holds.
 bool Inflate(const uint8_t* data, size_t size, size_t expected, std::vector<uint8_t>* out) {
-  out->assign(expected, 0);
+  constexpr size_t kFirstChunk = 64 << 10;
+  out->clear();
   if (expected == 0) return true;
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return false;
   stream.next_in = const_cast<Bytef*>(data);
   stream.avail_in = static_cast<uInt>(std::min<size_t>(size, UINT32_MAX));
-  stream.next_out = out->data();
-  stream.avail_out = static_cast<uInt>(expected);
-  const int result = inflate(&stream, Z_FINISH);
-  const bool complete = stream.avail_out == 0 && (result == Z_STREAM_END || result == Z_OK || result == Z_BUF_ERROR);
+  size_t produced = 0;
+  int result = Z_OK;
+  while (produced < expected && result == Z_OK) {
+    out->resize(std::min(expected, std::max(kFirstChunk, out->size() * 2)));
+    stream.next_out = out->data() + produced;
+    stream.avail_out = static_cast<uInt>(out->size() - produced);
+    result = inflate(&stream, Z_NO_FLUSH);
+    produced = out->size() - stream.avail_out;
+  }
   inflateEnd(&stream);
-  return complete;
+  return produced == expected;
 }
 
 bool ReadMovie(const uint8_t* data, size_t size, Movie* movie, std::string* error) {

@@ -130,6 +130,8 @@ std::vector<MalformedCase> MalformedCases() {
   std::vector<uint8_t> cut = swftest::ThreeFrameMovie(true);
   cut.resize(cut.size() / 2);
   cases.push_back({"compressed body cut", cut});
+  // A small compressed file that claims 60 MiB: refused after inflating what it holds.
+  cases.push_back({"compressed length lies", WithLength(swftest::ThreeFrameMovie(true), 60u << 20)});
   cases.push_back({"file length beyond the limit", WithLength(swftest::Header(0), 0x7FFFFFFF)});
   cases.push_back({"file length under the header", WithLength(swftest::Header(0), 4)});
   // A long tag header claiming 2 GiB with two bytes behind it.
