@@ -91,7 +91,7 @@ uint16_t FlyingPlane(SwfWriter& movie, uint16_t plane) {
 }  // namespace
 
 std::vector<uint8_t> LoadingMovie() {
-  SwfWriter movie(kStageWidth, kStageHeight, 24);
+  SwfWriter movie(kStageWidth, kStageHeight, 12);  // a calm pace, and half the drawing of 24
   movie.SetBackground(Color{10, 30, 70});
   ShapeBuilder sky;
   sky.Rectangle(sky.AddLinearGradient(Color{8, 22, 60}, Color{70, 140, 210}, 0, 0, 0, 560), 0, 0, kStageWidth, 560);
