@@ -61,8 +61,8 @@ bool TrueTypeFont::Load(const char* fontFile, float size) {
   fileBytes_ = SharedFontFile::Open(engine_, fontFile, &found);
   FT_Face face = nullptr;
   if (fileBytes_) {
-    if (FT_New_Memory_Face(library_, fileBytes_->Data(), static_cast<FT_Long>(fileBytes_->Size()), 0, &face) !=
-        0) {
+    const FT_Long bytes = static_cast<FT_Long>(fileBytes_->Size());
+    if (FT_New_Memory_Face(library_, fileBytes_->Data(), bytes, 0, &face) != 0) {
       fileBytes_.reset();
       return false;
     }

@@ -32,6 +32,19 @@ void SetColorCombine(bool add) {
   glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
 }
 
+constexpr int kBlendBits = BLEND_COLORADD | BLEND_ALPHABLEND | BLEND_ZWRITE;
+
+// Whether a quad samples only inside its texture (half a pixel beyond the edges still reads the edge
+// pixels, as clamping does): only such a quad may draw from an atlas page.
+bool InsideEdges(const hgeQuad& quad, const TextureStore::View& view) {
+  const float marginU = 0.5f / static_cast<float>(view.width);
+  const float marginV = 0.5f / static_cast<float>(view.height);
+  for (const hgeVertex& v : quad.v) {
+    if (!(v.tx >= -marginU && v.tx <= 1 + marginU && v.ty >= -marginV && v.ty <= 1 + marginV)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void GfxRenderer::Attach(const GlApi* gl, int screenWidth, int screenHeight) {
@@ -97,7 +110,7 @@ void GfxRenderer::Detach() {
   indexBufferQuads_ = 0;
   gl_ = nullptr;
   inScene_ = false;
-  vertices_.clear();
+  vertexCount_ = 0;
 }
 
 bool GfxRenderer::CanDraw(const char* operation) {
@@ -195,48 +208,81 @@ void GfxRenderer::Clear(uint32_t color) {
 
 void GfxRenderer::RenderQuad(const hgeQuad& quad) {
   if (!CanDraw("Gfx_RenderQuad")) return;
-  Queue(Primitive::kQuads, quad.tex, quad.blend, quad.v, 4);
   ++stats_.quads;
+  const int blend = quad.blend & kBlendBits;
+  const TextureStore::View* view = quad.tex ? ViewOf(quad.tex) : nullptr;
+  if (quad.tex && !view) {
+    if (quad.tex != lastBadTexture_) {
+      log_.Writef("Gfx_RenderQuad: unknown texture %lu, not drawn", static_cast<unsigned long>(quad.tex));
+      lastBadTexture_ = quad.tex;
+    }
+    return;
+  }
+  if (!view || !view->inAtlas || !InsideEdges(quad, *view)) {
+    std::copy_n(quad.v, 4, Append(Primitive::kQuads, quad.tex, blend, 4));
+  } else {
+    hgeVertex* out = Append(Primitive::kQuads, view->source, blend, 4);
+    for (int i = 0; i < 4; ++i) {
+      out[i] = quad.v[i];
+      out[i].tx = view->u0 + quad.v[i].tx * view->uScale;
+      out[i].ty = view->v0 + quad.v[i].ty * view->vScale;
+    }
+  }
+  if (!batching_) Flush();
 }
 
 void GfxRenderer::RenderLine(float x1, float y1, float x2, float y2, uint32_t color, float z) {
   if (!CanDraw("Gfx_RenderLine")) return;
   // Through the centres of the pixels that integer coordinates name.
-  const hgeVertex line[2] = {{x1 + 0.5f, y1 + 0.5f, z, color, 0, 0}, {x2 + 0.5f, y2 + 0.5f, z, color, 0, 0}};
-  Queue(Primitive::kLines, 0, BLEND_DEFAULT, line, 2);
+  hgeVertex* out = Append(Primitive::kLines, 0, BLEND_DEFAULT, 2);
+  out[0] = {x1 + 0.5f, y1 + 0.5f, z, color, 0, 0};
+  out[1] = {x2 + 0.5f, y2 + 0.5f, z, color, 0, 0};
   ++stats_.lines;
-}
-
-void GfxRenderer::Queue(Primitive primitive, HTEXTURE tex, int blend, const hgeVertex* vertices, int count) {
-  blend &= BLEND_COLORADD | BLEND_ALPHABLEND | BLEND_ZWRITE;
-  if (!vertices_.empty() && (primitive != primitive_ || tex != batchTexture_ || blend != batchBlend_))
-    Flush();
-  primitive_ = primitive;
-  batchTexture_ = tex;
-  batchBlend_ = blend;
-  vertices_.insert(vertices_.end(), vertices, vertices + count);
   if (!batching_) Flush();
 }
 
+const TextureStore::View* GfxRenderer::ViewOf(HTEXTURE tex) {
+  const uint64_t generation = textures_.Generation();
+  CachedView& entry = viewCache_[tex % kViewCacheSize];
+  if (entry.tex == tex && entry.generation == generation) return &entry.view;
+  if (!textures_.Resolve(tex, &entry.view)) {
+    entry.tex = 0;
+    return nullptr;
+  }
+  entry.tex = tex;
+  entry.generation = generation;
+  return &entry.view;
+}
+
+hgeVertex* GfxRenderer::Append(Primitive primitive, uintptr_t source, int blend, size_t count) {
+  if (vertexCount_ && (primitive != primitive_ || source != batchSource_ || blend != batchBlend_)) Flush();
+  primitive_ = primitive;
+  batchSource_ = source;
+  batchBlend_ = blend;
+  if (vertexCount_ + count > vertices_.size()) vertices_.resize(std::max<size_t>(4096, 2 * vertices_.size()));
+  hgeVertex* out = vertices_.data() + vertexCount_;
+  vertexCount_ += count;
+  return out;
+}
+
 void GfxRenderer::Flush() {
-  if (vertices_.empty()) return;
+  if (!vertexCount_) return;
   GLuint texture = white_;
-  if (batchTexture_) {
-    texture = textures_.PrepareTexture(batchTexture_);
+  if (batchSource_) {
+    texture = textures_.PrepareTexture(batchSource_);
     if (!texture) {
-      if (batchTexture_ != lastBadTexture_) {
-        log_.Writef("Gfx_RenderQuad: unknown texture %lu, not drawn",
-                    static_cast<unsigned long>(batchTexture_));
-        lastBadTexture_ = batchTexture_;
+      if (batchSource_ != lastBadTexture_) {
+        log_.Writef("Gfx_RenderQuad: texture %lu cannot be drawn", static_cast<unsigned long>(batchSource_));
+        lastBadTexture_ = batchSource_;
       }
-      vertices_.clear();
+      vertexCount_ = 0;
       return;
     }
   }
   glBindTexture(GL_TEXTURE_2D, texture);
   ApplyBlend(batchBlend_);
 
-  const size_t count = vertices_.size();
+  const size_t count = vertexCount_;
   gl_->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(hgeVertex)), vertices_.data(),
                   GL_STREAM_DRAW);
   if (primitive_ == Primitive::kQuads) {
@@ -247,7 +293,7 @@ void GfxRenderer::Flush() {
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(count));
   }
   ++stats_.drawCalls;
-  vertices_.clear();
+  vertexCount_ = 0;
 }
 
 void GfxRenderer::ApplyBlend(int blend) {

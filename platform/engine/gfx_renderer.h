@@ -42,7 +42,11 @@ class GfxRenderer {
 
   // Drawing is possible only inside a scene and on the render thread; anything else is ignored.
   bool CanDraw(const char* operation);
-  void Queue(Primitive primitive, HTEXTURE tex, int blend, const hgeVertex* vertices, int count);
+  // Room for count vertices at the end of the batch of this primitive, source and blend mode; the batch
+  // that was being collected goes out first when it differs.
+  hgeVertex* Append(Primitive primitive, uintptr_t source, int blend, size_t count);
+  // Where a texture is drawn from; null for an unknown texture.
+  const TextureStore::View* ViewOf(HTEXTURE tex);
   void Flush();
   void EnsureIndices(size_t quads);
   void ApplyBlend(int blend);
@@ -68,16 +72,26 @@ class GfxRenderer {
   bool onTarget_ = false;
   bool zbuffer_ = false;
 
-  // The batch being collected.
+  // The batch being collected: the first vertexCount_ of vertices_.
   std::vector<hgeVertex> vertices_;
+  size_t vertexCount_ = 0;
   Primitive primitive_ = Primitive::kQuads;
-  HTEXTURE batchTexture_ = 0;
+  uintptr_t batchSource_ = 0;
   int batchBlend_ = BLEND_DEFAULT;
   int appliedBlend_ = -1;
 
   int clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
   bool clipping_ = false;
   float transform_[7] = {};
+
+  // Textures resolved lately, by handle; an entry holds while no texture was freed since.
+  struct CachedView {
+    HTEXTURE tex = 0;
+    uint64_t generation = 0;
+    TextureStore::View view{};
+  };
+  static constexpr size_t kViewCacheSize = 256;
+  CachedView viewCache_[kViewCacheSize];
 
   EngineFrameStats stats_;
   HTEXTURE lastBadTexture_ = 0;

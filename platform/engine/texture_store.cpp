@@ -30,15 +30,30 @@ void TextureStore::DirtyRect::Add(int l, int t, int r, int b) {
 
 bool TextureStore::OnRenderThread() const { return gl_ && std::this_thread::get_id() == renderThread_; }
 
-TextureStore::Texture* TextureStore::FindTexture(HTEXTURE tex) {
-  auto it = textures_.find(tex);
+TextureStore::Texture* TextureStore::FindAny(uintptr_t handle) {
+  auto it = textures_.find(handle);
   return it == textures_.end() ? nullptr : it->second.get();
+}
+
+TextureStore::Texture* TextureStore::FindTexture(HTEXTURE tex) {
+  Texture* texture = FindAny(tex);
+  return texture && !texture->isPage ? texture : nullptr;
+}
+
+HTEXTURE TextureStore::Add(std::unique_ptr<Texture> texture) {
+  const HTEXTURE handle = nextHandle_++;
+  textures_.emplace(handle, std::move(texture));
+  return handle;
 }
 
 HTEXTURE TextureStore::Create(int width, int height) {
   if (!ValidSize(width, height)) {
     log_.Writef("Texture_Create: bad size %d x %d", width, height);
     return 0;
+  }
+  if (Small(width, height)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return CreateInPage(width, height, nullptr);
   }
   return CreateFromPixels(width, height,
                           std::vector<uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height), 0));
@@ -50,15 +65,84 @@ HTEXTURE TextureStore::CreateFromPixels(int width, int height, std::vector<uint3
     log_.Writef("Texture: bad size %d x %d", width, height);
     return 0;
   }
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (Small(width, height)) return CreateInPage(width, height, pixels.data());
   auto texture = std::make_unique<Texture>();
   texture->width = width;
   texture->height = height;
   texture->pixels = std::move(pixels);
   texture->dirty.Add(0, 0, width, height);
-  std::lock_guard<std::mutex> lock(mutex_);
-  const HTEXTURE handle = nextHandle_++;
-  textures_.emplace(handle, std::move(texture));
-  return handle;
+  return Add(std::move(texture));
+}
+
+HTEXTURE TextureStore::CreateInPage(int width, int height, const uint32_t* pixels) {
+  int x = 0, y = 0;
+  Page* page = nullptr;
+  for (Page& candidate : pages_) {
+    if (candidate.space.Allocate(width + 2, height + 2, &x, &y)) {
+      page = &candidate;
+      break;
+    }
+  }
+  if (!page) {
+    auto pageTexture = std::make_unique<Texture>();
+    pageTexture->width = pageTexture->height = kPageSide;
+    pageTexture->pixels.assign(static_cast<size_t>(kPageSide) * kPageSide, 0);
+    pageTexture->isPage = true;
+    pages_.push_back(Page{Add(std::move(pageTexture)), AtlasSpace(kPageSide)});
+    page = &pages_.back();
+    page->space.Allocate(width + 2, height + 2, &x, &y);
+  }
+  auto texture = std::make_unique<Texture>();
+  texture->width = width;
+  texture->height = height;
+  texture->page = page->handle;
+  texture->pageX = x + 1;
+  texture->pageY = y + 1;
+  if (pixels) {
+    WriteToPage(*texture, pixels, 0, 0, width, height);
+  } else {
+    const std::vector<uint32_t> zero(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    WriteToPage(*texture, zero.data(), 0, 0, width, height);
+  }
+  return Add(std::move(texture));
+}
+
+// pixels: the texture's rows (its own width apart) from (left, top). The frame around the texture
+// repeats its edge pixels, as clamping at the edges of a texture of its own would read them.
+void TextureStore::WriteToPage(Texture& texture, const uint32_t* pixels, int left, int top, int width,
+                               int height) {
+  Texture* page = FindAny(texture.page);
+  if (!page) return;
+  const size_t side = static_cast<size_t>(kPageSide);
+  uint32_t* origin = page->pixels.data() + static_cast<size_t>(texture.pageY) * side + texture.pageX;
+  for (int row = top; row < top + height; ++row) {
+    std::copy_n(pixels + static_cast<size_t>(row) * texture.width + left, width,
+                origin + static_cast<size_t>(row) * side + left);
+  }
+  const int w = texture.width, h = texture.height;
+  for (int row = 0; row < h; ++row) {
+    uint32_t* line = origin + static_cast<ptrdiff_t>(row) * static_cast<ptrdiff_t>(side);
+    line[-1] = line[0];
+    line[w] = line[w - 1];
+  }
+  std::copy_n(origin - 1, w + 2, origin - side - 1);
+  std::copy_n(origin + (h - 1) * side - 1, w + 2, origin + h * side - 1);
+  page->dirty.Add(texture.pageX - 1, texture.pageY - 1, texture.pageX + w + 1, texture.pageY + h + 1);
+  texture.copyStale = true;
+}
+
+void TextureStore::FreeFromPage(Texture& texture) {
+  auto page =
+      std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.handle == texture.page; });
+  if (page == pages_.end()) return;
+  page->space.Free(texture.pageX - 1, texture.pageY - 1, texture.width + 2, texture.height + 2);
+  // The first page stays for the textures to come; others go as soon as they hold nothing.
+  if (page->space.Empty() && page != pages_.begin()) {
+    if (Texture* pageTexture = FindAny(page->handle)) ReleaseGl(*pageTexture);
+    textures_.erase(page->handle);
+    pages_.erase(page);
+  }
 }
 
 void TextureStore::Free(HTEXTURE tex) {
@@ -71,7 +155,29 @@ void TextureStore::Free(HTEXTURE tex) {
     return;
   }
   ReleaseGl(*texture);
+  if (texture->page) FreeFromPage(*texture);
   textures_.erase(tex);
+  generation_.fetch_add(1, std::memory_order_release);
+}
+
+bool TextureStore::Resolve(HTEXTURE tex, View* view) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Texture* texture = FindTexture(tex);
+  if (!texture) return false;
+  if (!texture->page) {
+    *view = View{tex, 0, 0, 1, 1, texture->width, texture->height, false};
+    return true;
+  }
+  const float side = static_cast<float>(kPageSide);
+  *view = View{texture->page,
+               static_cast<float>(texture->pageX) / side,
+               static_cast<float>(texture->pageY) / side,
+               static_cast<float>(texture->width) / side,
+               static_cast<float>(texture->height) / side,
+               texture->width,
+               texture->height,
+               true};
+  return true;
 }
 
 bool TextureStore::GetSize(HTEXTURE tex, int* width, int* height) {
@@ -106,6 +212,17 @@ uint32_t* TextureStore::Lock(HTEXTURE tex, bool readonly, int left, int top, int
     return nullptr;
   }
   if (texture->target && !ReadBack(*texture)) return nullptr;
+  if (texture->page) {
+    const Texture* page = FindAny(texture->page);
+    if (!page) return nullptr;
+    texture->pixels.resize(static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height));
+    const uint32_t* origin =
+        page->pixels.data() + static_cast<size_t>(texture->pageY) * kPageSide + texture->pageX;
+    for (int row = 0; row < texture->height; ++row) {
+      std::copy_n(origin + static_cast<size_t>(row) * kPageSide, texture->width,
+                  texture->pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(texture->width));
+    }
+  }
   texture->locked = true;
   texture->lockReadonly = readonly;
   texture->lockLeft = left;
@@ -122,7 +239,13 @@ void TextureStore::Unlock(HTEXTURE tex) {
   Texture* texture = FindTexture(tex);
   if (!texture || !texture->locked) return;
   texture->locked = false;
-  if (!texture->lockReadonly) {
+  if (texture->page) {
+    if (!texture->lockReadonly) {
+      WriteToPage(*texture, texture->pixels.data(), texture->lockLeft, texture->lockTop, texture->lockWidth,
+                  texture->lockHeight);
+    }
+    texture->pixels = std::vector<uint32_t>();
+  } else if (!texture->lockReadonly) {
     texture->dirty.Add(texture->lockLeft, texture->lockTop, texture->lockLeft + texture->lockWidth,
                        texture->lockTop + texture->lockHeight);
   } else if (texture->target) {
@@ -178,11 +301,15 @@ void TextureStore::AttachGl(const GlApi* gl) {
   maxGlSide_ = maxSide > 0 ? maxSide : kMaxSide;
 }
 
-GLuint TextureStore::PrepareTexture(HTEXTURE tex) {
+GLuint TextureStore::PrepareTexture(uintptr_t source) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!OnRenderThread()) return 0;
-  Texture* texture = FindTexture(tex);
+  Texture* texture = FindAny(source);
   if (!texture) return 0;
+  if (texture->page) {
+    UploadOwnCopy(*texture);
+    return texture->gl;
+  }
   if (texture->target) {
     auto it = targets_.find(texture->target);
     if (it == targets_.end() || !EnsureTargetGl(it->second, *texture)) return 0;
@@ -226,6 +353,27 @@ void TextureStore::Upload(Texture& texture) {
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
   texture.dirty = DirtyRect();
   if (texture.target) texture.pixels = std::vector<uint32_t>();
+}
+
+// A paged texture drawn beyond its edges: its pixels, copied out of its page, in a texture of its own.
+void TextureStore::UploadOwnCopy(Texture& texture) {
+  if (texture.gl && !texture.copyStale) return;
+  const Texture* page = FindAny(texture.page);
+  if (!page) return;
+  if (!texture.gl) {
+    glGenTextures(1, &texture.gl);
+    glBindTexture(GL_TEXTURE_2D, texture.gl);
+    SetSampling();
+  } else {
+    glBindTexture(GL_TEXTURE_2D, texture.gl);
+  }
+  const uint32_t* origin =
+      page->pixels.data() + static_cast<size_t>(texture.pageY) * kPageSide + texture.pageX;
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, kPageSide);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_BGRA,
+               GL_UNSIGNED_INT_8_8_8_8_REV, origin);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  texture.copyStale = false;
 }
 
 bool TextureStore::EnsureTargetGl(Target& target, Texture& texture) {
@@ -328,6 +476,8 @@ void TextureStore::Clear() {
     for (auto& entry : targets_) ReleaseGl(entry.second);
     textures_.clear();
     targets_.clear();
+    pages_.clear();
+    generation_.fetch_add(1, std::memory_order_release);
   }
   DeleteReleasedGl();
   std::lock_guard<std::mutex> lock(mutex_);

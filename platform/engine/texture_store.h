@@ -3,7 +3,13 @@
 // thread: their pixels live on the CPU and reach OpenGL on the render thread, when a texture that changed
 // is next drawn. Render targets live in OpenGL only; a locked target texture is read back first, which
 // only the render thread can do. Handles are ids that are never reused, so a stale handle finds nothing.
+//
+// Small textures share atlas pages: each keeps its pixels in a rectangle of a page, framed by a copy of
+// its edge pixels so that filtering at its edges reads what a texture of its own would read. Quads of
+// textures on one page draw from the page's one OpenGL texture; a quad that samples beyond a small
+// texture's edges draws from a copy of its own. Callers see sizes, locks and handles as for any texture.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -11,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/atlas_space.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/gl_api.h"
 #include "platform/engine/reefcore.h"
@@ -18,6 +25,9 @@
 class TextureStore {
  public:
   static constexpr int kMaxSide = 16384;
+  // Textures with no side longer than this live in atlas pages of kPageSide x kPageSide pixels.
+  static constexpr int kAtlasMaxSide = 128;
+  static constexpr int kPageSide = 1024;
 
   explicit TextureStore(EngineLog& log) : log_(log) {}
   TextureStore(const TextureStore&) = delete;
@@ -35,11 +45,23 @@ class TextureStore {
   void FreeTarget(HTARGET target);
   HTEXTURE TargetTexture(HTARGET target);
 
+  // Where a texture's pixels are drawn from: `source` (its own handle, or its atlas page) at page
+  // coordinates u0 + u * uScale, v0 + v * vScale. False for an unknown handle.
+  struct View {
+    uintptr_t source;
+    float u0, v0, uScale, vScale;
+    int width, height;
+    bool inAtlas;
+  };
+  bool Resolve(HTEXTURE tex, View* view);
+  // Changes whenever a texture is freed: a View taken before may be stale.
+  uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
+
   // The render thread, with its context current.
   void AttachGl(const GlApi* gl);
-  // The OpenGL texture of a handle, created or brought up to date from the CPU pixels first; 0 when the
-  // handle is unknown.
-  GLuint PrepareTexture(HTEXTURE tex);
+  // The OpenGL texture of a View's source, created or brought up to date from the CPU pixels first (for
+  // a texture in a page: its copy of its own); 0 when the source is unknown.
+  GLuint PrepareTexture(uintptr_t source);
   struct TargetInfo {
     GLuint framebuffer;
     int width;
@@ -68,6 +90,10 @@ class TextureStore {
     bool lockReadonly = true;
     int lockLeft = 0, lockTop = 0, lockWidth = 0, lockHeight = 0;
     uintptr_t target = 0;  // owning render target, 0 for a plain texture
+    uintptr_t page = 0;    // the atlas page that holds the pixels, 0 for a texture of its own
+    int pageX = 0, pageY = 0;  // the texture's top-left pixel in its page
+    bool copyStale = true;     // a paged texture's own copy lags its page
+    bool isPage = false;
   };
   struct Target {
     int width = 0;
@@ -79,7 +105,16 @@ class TextureStore {
   };
 
   bool OnRenderThread() const;
+  // A texture that callers may hold: never an atlas page.
   Texture* FindTexture(HTEXTURE tex);
+  Texture* FindAny(uintptr_t handle);
+  HTEXTURE Add(std::unique_ptr<Texture> texture);
+  static bool Small(int width, int height) { return width <= kAtlasMaxSide && height <= kAtlasMaxSide; }
+  // The texture placed in a page and filled from pixels (zero when null), framed by its edges.
+  HTEXTURE CreateInPage(int width, int height, const uint32_t* pixels);
+  void WriteToPage(Texture& texture, const uint32_t* pixels, int left, int top, int width, int height);
+  void FreeFromPage(Texture& texture);
+  void UploadOwnCopy(Texture& texture);
   bool EnsureTargetGl(Target& target, Texture& texture);
   bool ReadBack(Texture& texture);
   void Upload(Texture& texture);
@@ -91,6 +126,12 @@ class TextureStore {
   uintptr_t nextHandle_ = 1;
   std::unordered_map<uintptr_t, std::unique_ptr<Texture>> textures_;
   std::unordered_map<uintptr_t, Target> targets_;
+  struct Page {
+    uintptr_t handle;
+    AtlasSpace space;
+  };
+  std::vector<Page> pages_;
+  std::atomic<uint64_t> generation_{0};
   std::vector<GLuint> releasedTextures_;
   std::vector<GLuint> releasedFramebuffers_;
   std::vector<GLuint> releasedRenderbuffers_;

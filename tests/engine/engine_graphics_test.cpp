@@ -261,6 +261,8 @@ TEST_F(EngineGraphicsTest, LinesLightThePixelsTheyName) {
 TEST_F(EngineGraphicsTest, QuadsOfOneStateShareADrawCall) {
   const HTEXTURE a = SolidTexture(4, 4, 0xFFFF0000);
   const HTEXTURE b = SolidTexture(4, 4, 0xFF00FF00);
+  const HTEXTURE bigA = SolidTexture(200, 4, 0xFFFF0000);  // too large to share a page
+  const HTEXTURE bigB = SolidTexture(200, 4, 0xFF00FF00);
   struct Case {
     const char* name;
     bool batching;
@@ -270,8 +272,12 @@ TEST_F(EngineGraphicsTest, QuadsOfOneStateShareADrawCall) {
   const Case cases[] = {
       {"one texture, one blend mode", true,
        [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, a, BLEND_DEFAULT); }, 1},
-      {"textures alternating", true,
-       [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, i % 2 ? a : b, BLEND_DEFAULT); }, 100},
+      {"small textures alternating", true,
+       [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, i % 2 ? a : b, BLEND_DEFAULT); }, 1},
+      {"large textures alternating", true,
+       [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, i % 2 ? bigA : bigB, BLEND_DEFAULT); }, 100},
+      {"small and large alternating", true,
+       [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, i % 2 ? a : bigB, BLEND_DEFAULT); }, 100},
       {"blend modes in runs of ten", true,
        [&](int i) {
          return Quad(i % 60, 1, i % 60 + 4, 5, a, (i / 10) % 2 ? BLEND_DEFAULT : BLEND_COLORADD);

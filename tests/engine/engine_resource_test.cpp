@@ -183,8 +183,8 @@ std::vector<uint8_t> BmpDeclaring(uint32_t width, uint32_t height) {
 }
 
 std::vector<uint8_t> GifWithFrame(uint32_t width, uint32_t height) {
-  return Join({{'G', 'I', 'F', '8', '9', 'a'}, Le(16, 2), Le(16, 2), {0, 0, 0}, {0x21, 0xF9, 4, 0, 0, 0, 0, 0},
-               {0x2C}, Le(0, 2), Le(0, 2), Le(width, 2), Le(height, 2), {0}});
+  return Join({{'G', 'I', 'F', '8', '9', 'a'}, Le(16, 2), Le(16, 2), {0, 0, 0},
+               {0x21, 0xF9, 4, 0, 0, 0, 0, 0}, {0x2C}, Le(0, 2), Le(0, 2), Le(width, 2), Le(height, 2), {0}});
 }
 
 TEST_F(EngineResourceTest, HugeBrokenAndForeignImagesGiveZeroAndOneLogLineEach) {
@@ -217,11 +217,11 @@ TEST_F(EngineResourceTest, HugeBrokenAndForeignImagesGiveZeroAndOneLogLineEach) 
     EXPECT_NE(line.find(c.reason), std::string::npos) << line;
   }
   const std::vector<uint8_t> huge = PngDeclaring(30000, 30000);
-  EXPECT_EQ(hge_->Texture_Load(reinterpret_cast<const char*>(huge.data()), static_cast<uint32_t>(huge.size())),
-            0u);
+  const char* hugeBlock = reinterpret_cast<const char*>(huge.data());
+  EXPECT_EQ(hge_->Texture_Load(hugeBlock, static_cast<uint32_t>(huge.size())), 0u);
   EXPECT_EQ(LogLinesContaining("memory block"), 1);
-  ExpectImage(hge_->Texture_Load(reinterpret_cast<const char*>(png.data()), static_cast<uint32_t>(png.size())),
-              "a good image after the bad ones");
+  const char* good = reinterpret_cast<const char*>(png.data());
+  ExpectImage(hge_->Texture_Load(good, static_cast<uint32_t>(png.size())), "a good image after the bad ones");
 }
 
 TEST_F(EngineResourceTest, AMissingFileIsLoggedOnceHoweverOftenItIsAskedFor) {
