@@ -72,13 +72,10 @@ void GfxRenderer::Attach(const GlApi* gl, int screenWidth, int screenHeight) {
   glEnableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 
-  // The vertices of a batch go up in one buffer; the index buffer holds two triangles for every quad.
+  // The vertices of a batch go up in one buffer and are drawn as quads, which the software rasteriser
+  // takes as rectangles where they are; two triangles each cost it more than twice as much.
   gl_->GenBuffers(1, &vertexBuffer_);
-  gl_->GenBuffers(1, &indexBuffer_);
   gl_->BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  indexBufferQuads_ = 0;
-  EnsureIndices(4096);
   // Offsets into the vertex buffer; hgeVertex's ARGB colour is BGRA in memory.
   glVertexPointer(3, GL_FLOAT, sizeof(hgeVertex), reinterpret_cast<const void*>(offsetof(hgeVertex, x)));
   glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(hgeVertex),
@@ -86,28 +83,12 @@ void GfxRenderer::Attach(const GlApi* gl, int screenWidth, int screenHeight) {
   glTexCoordPointer(2, GL_FLOAT, sizeof(hgeVertex), reinterpret_cast<const void*>(offsetof(hgeVertex, tx)));
 }
 
-void GfxRenderer::EnsureIndices(size_t quads) {
-  if (quads <= indexBufferQuads_) return;
-  size_t capacity = std::max<size_t>(indexBufferQuads_, 1);
-  while (capacity < quads) capacity *= 2;
-  std::vector<uint32_t> indices;
-  indices.reserve(capacity * 6);
-  for (uint32_t first = 0; first < capacity * 4; first += 4) {
-    for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(first + i);
-  }
-  gl_->BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                  indices.data(), GL_STATIC_DRAW);
-  indexBufferQuads_ = capacity;
-}
-
 void GfxRenderer::Detach() {
   if (gl_) {
     glDeleteTextures(1, &white_);
     gl_->DeleteBuffers(1, &vertexBuffer_);
-    gl_->DeleteBuffers(1, &indexBuffer_);
   }
-  white_ = vertexBuffer_ = indexBuffer_ = 0;
-  indexBufferQuads_ = 0;
+  white_ = vertexBuffer_ = 0;
   gl_ = nullptr;
   inScene_ = false;
   vertexCount_ = 0;
@@ -285,13 +266,7 @@ void GfxRenderer::Flush() {
   const size_t count = vertexCount_;
   gl_->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(hgeVertex)), vertices_.data(),
                   GL_STREAM_DRAW);
-  if (primitive_ == Primitive::kQuads) {
-    const size_t quads = count / 4;
-    EnsureIndices(quads);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-  } else {
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(count));
-  }
+  glDrawArrays(primitive_ == Primitive::kQuads ? GL_QUADS : GL_LINES, 0, static_cast<GLsizei>(count));
   ++stats_.drawCalls;
   vertexCount_ = 0;
 }

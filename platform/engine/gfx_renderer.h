@@ -48,7 +48,6 @@ class GfxRenderer {
   // Where a texture is drawn from; null for an unknown texture.
   const TextureStore::View* ViewOf(HTEXTURE tex);
   void Flush();
-  void EnsureIndices(size_t quads);
   void ApplyBlend(int blend);
   void ApplyProjection();
   void ApplyClipping();
@@ -63,8 +62,6 @@ class GfxRenderer {
   int screenHeight_ = 0;
   GLuint white_ = 0;
   GLuint vertexBuffer_ = 0;
-  GLuint indexBuffer_ = 0;
-  size_t indexBufferQuads_ = 0;
 
   // The scene's surface.
   int width_ = 0;

@@ -1,5 +1,6 @@
 // 10,000 textured quads a frame from 8 textures in mixed blend modes, drawn headless by the real engine:
-// once batched and once with one draw call per quad, in the same run. Prints the speed-up of batching.
+// once batched and once with one draw call per quad, in the same run; as sprites of 16 pixels and as
+// single pixels. Prints the speed-up of batching and the draw calls of each case.
 
 #include <benchmark/benchmark.h>
 
@@ -44,30 +45,31 @@ HTEXTURE MakeTexture(int index) {
   return tex;
 }
 
-void DrawScene(int frame) {
+// Sprites of kSide pixels, or single pixels: then the cost of the drawing path itself shows.
+void DrawScene(int frame, float side) {
   for (int i = 0; i < kQuads; ++i) {
     const int run = i / kRunLength;
     const float x = static_cast<float>((i * 37 + frame * 3) % (kScreenWidth - static_cast<int>(kSide)));
     const float y = static_cast<float>((i * 53 + run * 11) % (kScreenHeight - static_cast<int>(kSide)));
     hgeQuad q{};
     q.v[0] = {x, y, 0.5f, 0xFFFFFFFF, 0, 0};
-    q.v[1] = {x + kSide, y, 0.5f, 0xFFFFFFFF, 1, 0};
-    q.v[2] = {x + kSide, y + kSide, 0.5f, 0xFFFFFFFF, 1, 1};
-    q.v[3] = {x, y + kSide, 0.5f, 0xFFFFFFFF, 0, 1};
+    q.v[1] = {x + side, y, 0.5f, 0xFFFFFFFF, 1, 0};
+    q.v[2] = {x + side, y + side, 0.5f, 0xFFFFFFFF, 1, 1};
+    q.v[3] = {x, y + side, 0.5f, 0xFFFFFFFF, 0, 1};
     q.tex = g_textures[static_cast<size_t>(run % kTextures)];
     q.blend = kBlends[(run / kTextures) % 4];
     g_hge->Gfx_RenderQuad(&q);
   }
 }
 
-void BM_QuadScene(benchmark::State& state) {
+void RunScene(benchmark::State& state, float side) {
   const bool batched = state.range(0) != 0;
   Engine_SetBatching(batched);
   int frame = 0;
   for (auto _ : state) {
     g_hge->Gfx_BeginScene();
     g_hge->Gfx_Clear(0xFF102030);
-    DrawScene(frame++);
+    DrawScene(frame++, side);
     g_hge->Gfx_EndScene();
     glFinish();
   }
@@ -78,7 +80,12 @@ void BM_QuadScene(benchmark::State& state) {
   state.counters["quads_per_frame"] = stats.quads;
   Engine_SetBatching(true);
 }
+
+void BM_QuadScene(benchmark::State& state) { RunScene(state, kSide); }
 BENCHMARK(BM_QuadScene)->ArgName("batched")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PixelQuadScene(benchmark::State& state) { RunScene(state, 1); }
+BENCHMARK(BM_PixelQuadScene)->ArgName("batched")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps the real time per frame of each run, to compare them at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -115,16 +122,18 @@ int main(int argc, char** argv) {
 
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto batched = reporter.msPerFrame.find("BM_QuadScene/batched:1/real_time");
-  const auto perQuad = reporter.msPerFrame.find("BM_QuadScene/batched:0/real_time");
-  if (batched != reporter.msPerFrame.end() && perQuad != reporter.msPerFrame.end() &&
-      batched->second.real > 0 && batched->second.cpu > 0) {
+  for (const char* scene : {"BM_QuadScene", "BM_PixelQuadScene"}) {
+    const auto batched = reporter.msPerFrame.find(std::string(scene) + "/batched:1/real_time");
+    const auto perQuad = reporter.msPerFrame.find(std::string(scene) + "/batched:0/real_time");
+    if (batched == reporter.msPerFrame.end() || perQuad == reporter.msPerFrame.end() ||
+        batched->second.real <= 0 || batched->second.cpu <= 0)
+      continue;
     const RecordingReporter::Times& b = batched->second;
     const RecordingReporter::Times& q = perQuad->second;
     std::printf(
-        "batching speed-up: %.1f times a frame (%.2f ms batched, %.2f ms with a draw call per quad); "
+        "%s batching speed-up: %.1f times a frame (%.2f ms batched, %.2f ms with a draw call per quad); "
         "%.1f times on the drawing thread (%.2f ms, %.2f ms)\n",
-        q.real / b.real, b.real, q.real, q.cpu / b.cpu, b.cpu, q.cpu);
+        scene, q.real / b.real, b.real, q.real, q.cpu / b.cpu, b.cpu, q.cpu);
   }
   for (HTEXTURE tex : g_textures) g_hge->Texture_Free(tex);
   g_hge->System_Shutdown();

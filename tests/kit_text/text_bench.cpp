@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/text/gdi_glyph_font.h"
 #include "kit/text/text_font.h"
@@ -158,6 +160,37 @@ void BM_GdiGlyphFirst500Ideographs(benchmark::State& state) {
 }
 BENCHMARK(BM_GdiGlyphFirst500Ideographs)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Keeps the figures of the text frames for the summary at the end.
+class TextFrameReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const std::string name = run.benchmark_name();
+      if (name.find("LinesWarm") == std::string::npos) continue;
+      const auto calls = run.counters.find("draw_calls");
+      lines_.push_back(name + ": " + std::to_string(run.GetAdjustedCPUTime()) + " ms of CPU, " +
+                       std::to_string(run.GetAdjustedRealTime()) + " ms a frame, " +
+                       std::to_string(calls == run.counters.end() ? 0 : static_cast<int>(calls->second.value)) +
+                       " draw calls");
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintSummary() const {
+    for (const std::string& line : lines_)
+      std::printf("text frame (%d lines of 40 characters) %s\n", kLinesPerFrame, line.c_str());
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TextFrameReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}
