@@ -30,4 +30,9 @@ class ChannelTransport {
   virtual LRESULT SendCopyData(HWND to, HWND from, const void* data, DWORD size) = 0;
   virtual bool PostToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   virtual LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // SetTimer / KillTimer: WM_TIMER with wParam id reaches the window every `ms` milliseconds.
+  virtual bool StartTimer(HWND window, UINT_PTR id, UINT ms) = 0;
+  virtual void StopTimer(HWND window, UINT_PTR id) = 0;
+  // One line of the program's debug output (OutputDebugStringA).
+  virtual void Log(const std::string& line) = 0;
 };

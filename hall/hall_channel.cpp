@@ -46,6 +46,7 @@ bool HallChannel::Initialize(HWND gameWindow, const std::string& commandLine, Ha
   uint32_t hall = 0;
   std::memcpy(&hall, shared + offsetof(RoomTokenBlock, HallWindow), sizeof hall);
   hallWindow_ = HandleFromValue(hall);
+  if (hallWindow_ && channelWindow_) transport_->StartTimer(channelWindow_, kHallWatchTimer, kHallWatchMs);
   SendConnect();
   return true;
 }
@@ -145,6 +146,10 @@ LRESULT HallChannel::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (channel) channel->ProcessQueuedMessage();
     return 0;
   }
+  if (message == WM_TIMER && wParam == kHallWatchTimer) {
+    if (channel) channel->WatchHall();
+    return 0;
+  }
   // Without a channel the window is on its way out and needs no default handling.
   return channel ? channel->transport_->DefaultWindowProc(window, message, wParam, lParam) : 0;
 }
@@ -165,8 +170,22 @@ void HallChannel::OnCopyData(WPARAM sender, LPARAM copyDataParam) {
   std::memcpy(buffer->data(), copyData->lpData, copyData->cbData);
   header.Size = static_cast<uint16_t>(header.Size - sizeof header);
   std::memcpy(buffer->data(), &header, sizeof header);
+  // Each queued copy has its own post: a copy that cannot be posted is not queued, so that no later post
+  // handles an older message than its own.
+  if (queue_.size() >= kMaxQueuedMessages) {
+    LogDropped(header, std::to_string(queue_.size()) + " messages wait");
+    return;
+  }
   queue_.push_back(std::move(buffer));
-  transport_->PostToWindow(channelWindow_, WM_CHANNEL_PROCESS, header.Size, header.Size);
+  if (!transport_->PostToWindow(channelWindow_, WM_CHANNEL_PROCESS, header.Size, header.Size)) {
+    queue_.pop_back();
+    LogDropped(header, "the thread's message queue is full");
+  }
+}
+
+void HallChannel::LogDropped(const IpcHeader& header, const std::string& why) {
+  transport_->Log("HallChannel: hall message " + std::to_string(header.Main) + "/" + std::to_string(header.Sub) +
+                  " dropped: " + why);
 }
 
 void HallChannel::ProcessQueuedMessage() {
@@ -185,12 +204,27 @@ void HallChannel::ProcessQueuedMessage() {
   if (header.Sub == IpcConnect) {
     SendIpcCommand(IpcMainChannel, IpcConnectReply);
   } else if (header.Sub == IpcClose) {
-    SendIpcCommand(IpcMainChannel, IpcClose);
-    if (channelWindow_) {
-      transport_->DestroyChannelWindow(channelWindow_);
-      channelWindow_ = nullptr;
-    }
+    OnHallClose();
   }
+}
+
+// The hall closed the link: answered, and from then on nothing more goes to the hall or comes from it.
+void HallChannel::OnHallClose() {
+  SendIpcCommand(IpcMainChannel, IpcClose);
+  if (channelWindow_) {
+    transport_->StopTimer(channelWindow_, kHallWatchTimer);
+    transport_->DestroyChannelWindow(channelWindow_);
+    channelWindow_ = nullptr;
+  }
+  hallWindow_ = nullptr;
+}
+
+// A hall that has gone without its close message (killed) leaves the game as its close request would.
+void HallChannel::WatchHall() {
+  if (!hallWindow_ || transport_->IsLiveWindow(hallWindow_)) return;
+  transport_->StopTimer(channelWindow_, kHallWatchTimer);
+  transport_->Log("HallChannel: the hall window is gone; the game closes");
+  if (sink_) sink_->CloseGame();
 }
 
 bool HallChannel::OnIpcMessage(const IpcHeader* header, const void* payload, uint16_t payloadSize, uint32_t) {

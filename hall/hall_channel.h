@@ -19,6 +19,12 @@ class HallChannel {
   static constexpr uint16_t kNoChair = 0xFFFF;
   static constexpr uint16_t kNoTable = 0xFFFF;
   static constexpr uint16_t kUserTableSize = 100;
+  // Received messages waiting for their WM_CHANNEL_PROCESS, at most: 1024 buffers of 4104 bytes (about
+  // 4 MB). A burst beyond it is dropped rather than held, so that a close behind it is not left waiting.
+  static constexpr size_t kMaxQueuedMessages = 1024;
+  // While there is a hall window, the channel looks this often whether it still exists.
+  static constexpr UINT_PTR kHallWatchTimer = 1;
+  static constexpr UINT kHallWatchMs = 1000;
 
   // Over the win layer.
   HallChannel();
@@ -58,10 +64,13 @@ class HallChannel {
   typedef std::vector<uint8_t> MessageBuffer;   // kIpcMaxMessage bytes, header first
 
   void OnCopyData(WPARAM sender, LPARAM copyData);
+  void LogDropped(const IpcHeader& header, const std::string& why);
   void ProcessQueuedMessage();
   bool OnSocketMessage(const IpcHeader* header, const uint8_t* payload, uint16_t size);
   bool OnFrameCommand(uint16_t cmdMain, uint16_t cmdSub, const uint8_t* record, uint16_t size);
   void OnControlMessage(const IpcHeader* header);
+  void OnHallClose();
+  void WatchHall();
   void CloseRoomToken();
 
   // Configuration and users.

@@ -3,6 +3,7 @@
 #include "hall/hall_channel.h"
 #include "hall/ipc_records.h"
 #include "platform/win/win_mapping.h"
+#include "platform/win/win_shell.h"
 #include "platform/win/win_window.h"
 
 namespace {
@@ -69,3 +70,11 @@ bool WinChannelTransport::PostToWindow(HWND window, UINT message, WPARAM wParam,
 LRESULT WinChannelTransport::DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
+
+bool WinChannelTransport::StartTimer(HWND window, UINT_PTR id, UINT ms) {
+  return SetTimer(window, id, ms, nullptr) != 0;
+}
+
+void WinChannelTransport::StopTimer(HWND window, UINT_PTR id) { KillTimer(window, id); }
+
+void WinChannelTransport::Log(const std::string& line) { OutputDebugStringA((line + "\n").c_str()); }

@@ -15,4 +15,7 @@ class WinChannelTransport : public ChannelTransport {
   LRESULT SendCopyData(HWND to, HWND from, const void* data, DWORD size) override;
   bool PostToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool StartTimer(HWND window, UINT_PTR id, UINT ms) override;
+  void StopTimer(HWND window, UINT_PTR id) override;
+  void Log(const std::string& line) override;
 };

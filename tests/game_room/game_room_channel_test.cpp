@@ -40,6 +40,9 @@ class WireTransport : public ChannelTransport {
   }
   bool PostToWindow(HWND, UINT, WPARAM, LPARAM) override { return true; }
   LRESULT DefaultWindowProc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+  bool StartTimer(HWND, UINT_PTR, UINT) override { return true; }
+  void StopTimer(HWND, UINT_PTR) override {}
+  void Log(const std::string&) override {}
 
   std::vector<std::vector<uint8_t>> sent;
 

@@ -24,6 +24,9 @@ class NoTransport : public ChannelTransport {
   LRESULT SendCopyData(HWND, HWND, const void*, DWORD) override { return 0; }
   bool PostToWindow(HWND, UINT, WPARAM, LPARAM) override { return false; }
   LRESULT DefaultWindowProc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+  bool StartTimer(HWND, UINT_PTR, UINT) override { return false; }
+  void StopTimer(HWND, UINT_PTR) override {}
+  void Log(const std::string&) override {}
 };
 
 struct SentCommand {

@@ -28,6 +28,7 @@ HWND FakeChannelTransport::CreateChannelWindow(ChannelWindowProc proc) {
 void FakeChannelTransport::DestroyChannelWindow(HWND window) {
   if (window == ChannelWindow() && channelAlive) {
     channelAlive = false;
+    timers.clear();
     ++windowsDestroyed;
   }
 }
@@ -53,11 +54,29 @@ LRESULT FakeChannelTransport::SendCopyData(HWND to, HWND from, const void* data,
 }
 
 bool FakeChannelTransport::PostToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (postsFail) return false;
   posted.push_back(PostedMessage{window, message, wParam, lParam});
   return true;
 }
 
 LRESULT FakeChannelTransport::DefaultWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+bool FakeChannelTransport::StartTimer(HWND window, UINT_PTR id, UINT ms) {
+  if (window != ChannelWindow() || !channelAlive) return false;
+  timers[id] = ms;
+  return true;
+}
+
+void FakeChannelTransport::StopTimer(HWND window, UINT_PTR id) {
+  if (window == ChannelWindow()) timers.erase(id);
+}
+
+void FakeChannelTransport::FireTimers() {
+  const std::map<UINT_PTR, UINT> running = timers;
+  for (const auto& timer : running) {
+    if (channelAlive && timers.count(timer.first)) proc_(ChannelWindow(), WM_TIMER, timer.first, 0);
+  }
+}
 
 void FakeChannelTransport::DeliverCopyData(const std::vector<uint8_t>& bytes, ULONG_PTR dwData, HWND sender) {
   if (!channelAlive) return;

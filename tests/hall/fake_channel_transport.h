@@ -43,14 +43,20 @@ class FakeChannelTransport : public ChannelTransport {
   LRESULT SendCopyData(HWND to, HWND from, const void* data, DWORD size) override;
   bool PostToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool StartTimer(HWND window, UINT_PTR id, UINT ms) override;
+  void StopTimer(HWND window, UINT_PTR id) override;
+  void Log(const std::string& line) override { logged.push_back(line); }
 
   // Delivers a WM_COPYDATA to the channel window (nothing when it is gone), as the hall's SendMessageA does.
   void DeliverCopyData(const std::vector<uint8_t>& bytes, ULONG_PTR dwData = kIpcCopyDataTag,
                        HWND sender = HallWindow());
   // Dispatches the posted messages in order, as the owning thread's message pump does.
   void Pump();
+  // WM_TIMER of every running timer of the channel window, as when their interval has passed.
+  void FireTimers();
 
   bool hallAlive = true;
+  bool postsFail = false;   // the thread's posted-message queue is full
   bool channelAlive = false;
   int windowsCreated = 0;
   int windowsDestroyed = 0;
@@ -58,6 +64,8 @@ class FakeChannelTransport : public ChannelTransport {
   std::vector<std::string> opened;
   std::vector<SentMessage> sent;
   std::deque<PostedMessage> posted;
+  std::map<UINT_PTR, UINT> timers;   // the channel window's running timers: id -> interval
+  std::vector<std::string> logged;
 
  private:
   ChannelWindowProc proc_ = nullptr;
