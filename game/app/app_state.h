@@ -14,6 +14,9 @@ class EngineHolder {
 
   std::atomic<HGE*> engine{nullptr};
   std::atomic<bool> ready{false};
+  // Set by the main thread once GameRoom::Init has returned; the engine thread's teardown waits for it,
+  // as Init uses the room, the GUI root and the engine until then.
+  std::atomic<bool> loadingReturned{false};
 };
 
 // 0 while loading, 1 when the game runs, -1 when loading failed. Only WinMain writes it.

@@ -65,6 +65,10 @@ void RenderParticles() {
   }
 }
 
+void WaitForLoadingToReturn(const EngineHolder* holder) {
+  while (!holder->loadingReturned.load()) Sleep(1);
+}
+
 void TearDown(HGE* hge, std::unique_ptr<EngineParticleDevice> particleDevice) {
   ParticleManager::Instance()->Destroy();
   delete g_loadingScreen;
@@ -113,6 +117,8 @@ void EngineThreadMain(EngineHolder* holder, const char* commandLine) {
 
   holder->ready = true;
   hge->System_Start();
+  GameRoom::Instance()->StopLoading();
+  WaitForLoadingToReturn(holder);
   TearDown(hge, std::move(particleDevice));
 }
 

@@ -43,9 +43,16 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   }
   holder->ready = false;
 
-  if (GameRoom::Instance()->Init(&LoadProgress)) {
+  GameRoom* room = GameRoom::Instance();
+  const bool loaded = room->Init(&LoadProgress);
+  // A loading stopped because the game closes meanwhile is no failure: the game ends as it was asked to.
+  const bool closing = room->LoadingStopped();
+  if (loaded) {
     LoadState = 1;
     LoadProgress = 100;
+  }
+  holder->loadingReturned = true;   // from here on the engine thread may tear the room down
+  if (loaded || closing) {
     engineThread.join();
     delete crashHandler;
     return 0;

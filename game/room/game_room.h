@@ -40,6 +40,10 @@ class GameRoom : public HallChannelSink {
   // ---- Life: the channel on the engine thread, then the loading on the main thread ----
   bool StartChannel(HWND engineWindow, const char* commandLine);
   bool Init(std::atomic<int32_t>* progress);
+  // The engine loop has ended (the game closes): Init stops at its next step and returns false, which is
+  // then no loading failure. Called by the engine thread, which waits for Init to return before teardown.
+  void StopLoading() { loadingStopped_ = true; }
+  bool LoadingStopped() const { return loadingStopped_; }
 
   // ---- Per frame, on the engine thread ----
   bool Frame(float dt);
@@ -250,6 +254,8 @@ class GameRoom : public HallChannelSink {
     std::vector<uint8_t> record;
   };
 
+  // Moves the loading to its next step; false once the loading has been stopped.
+  bool ReachStep(std::atomic<int32_t>* progress, int32_t percent);
   bool LoadFonts(const std::string& fontFile);
   bool LoadHudResources(std::atomic<int32_t>* progress);
   void ApplyScene(const gamecmd::SceneRecord& scene);
@@ -275,6 +281,7 @@ class GameRoom : public HallChannelSink {
   std::unique_ptr<gamecmd::SceneRecord> heldScene_;
   int holdDepth_ = 0;
   std::deque<HeldCommand> heldCommands_;
+  std::atomic<bool> loadingStopped_{false};
 };
 
 // Milliseconds of the game clock since the start clock cell (from the start of the process while there is

@@ -90,6 +90,7 @@ bool GameRoom::LoadFonts(const std::string& fontFile) {
     uint32_t color;
   } wanted[] = {{&font30A, 30, kWhite}, {&font30B, 30, kRed}, {&font18A, 18, kWhite}, {&font18B, 18, kWhite}};
   for (const Wanted& w : wanted) {
+    if (loadingStopped_) return false;   // each font takes a while: a closing game does not wait for all
     *w.font = TextFont::Create(fontFile.c_str(), w.size);
     if (!*w.font) return false;
     (*w.font)->SetColor(w.color);
@@ -147,26 +148,31 @@ bool GameRoom::LoadHudResources(std::atomic<int32_t>* progress) {
   return sprite(hud.addScoreTip, "add_score_tip");
 }
 
+bool GameRoom::ReachStep(std::atomic<int32_t>* progress, int32_t percent) {
+  if (loadingStopped_) return false;
+  progress->store(percent);
+  return true;
+}
+
 bool GameRoom::Init(std::atomic<int32_t>* progress) {
-  progress->store(0);
-  if (!LoadFonts(WindowsFontFile())) return false;
+  if (!ReachStep(progress, 0) || !LoadFonts(WindowsFontFile()) || loadingStopped_) return false;
   if (!resourceManager) resourceManager = std::make_unique<ResourceManager>();
   resourceManager->ChangeScript("Raviv\\content.packet");
 
   // The game objects' resources: scene, targets, cannons, bullets, coins, chips and wheels, the bar
   // and panels, the medallions and the black water.
-  progress->store(10);
-  if (!targetManager->LoadResources(resourceManager.get())) return false;
-  progress->store(20);
+  if (!ReachStep(progress, 10) || !targetManager->LoadResources(resourceManager.get())) return false;
+  if (!ReachStep(progress, 20)) return false;
   cannonPanel->LoadResources(resourceManager.get());
-  for (int32_t step : {25, 30, 35, 40, 45, 50}) progress->store(step);
+  for (int32_t step : {25, 30, 35, 40, 45, 50}) {
+    if (!ReachStep(progress, step)) return false;
+  }
   if (!LoadHudResources(progress)) return false;
   lockDisplay->LoadResources(resourceManager.get());
-  progress->store(90);
-  if (!SoundManager::Instance()->Init(resourceManager.get())) return false;
-  progress->store(95);
+  if (!ReachStep(progress, 90) || !SoundManager::Instance()->Init(resourceManager.get())) return false;
+  if (!ReachStep(progress, 95)) return false;
 
-  progress->store(100);
+  if (!ReachStep(progress, 100)) return false;
   if (startClock) *startClock = static_cast<uint32_t>(WinClock());
   gameCommandsAccepted = true;
   hallChannel->SendGameOption();
