@@ -279,7 +279,7 @@ bool ReefCore::System_Start() {
     ApplyWindowChanges();
     if (closeRequested_.exchange(false) && AskExit()) break;
     if (!focused_ && !dontSuspend_) {
-      SDL_WaitEventTimeout(nullptr, 50);
+      WaitWhileInactive();
       lastTick_ = Clock::now();
       continue;
     }
@@ -294,10 +294,34 @@ void ReefCore::WaitForFrameSlot() {
   const int fps = fps_;
   if (fps <= 0) return;
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-  const auto now = Clock::now();
-  nextFrame_ += period;
-  if (nextFrame_ < now - period) nextFrame_ = now;  // fell behind: start counting again
-  std::this_thread::sleep_until(nextFrame_);
+  const Clock::time_point now = Clock::now();
+  const Clock::time_point next = nextFrame_ + period;
+  nextFrame_ = next < now - period ? now : next;  // fell behind: start counting again
+  WaitUntil(nextFrame_);
+}
+
+void ReefCore::WaitUntil(Clock::time_point until) {
+  if (!host_) {
+    std::this_thread::sleep_for(until - Clock::now());
+    return;
+  }
+  while (!closeRequested_ && host_->WaitForMessages(until)) host_->PumpMessages();
+}
+
+// Up to 50 ms; window events end it as messages do.
+void ReefCore::WaitWhileInactive() {
+  if (!host_) {
+    SDL_WaitEventTimeout(nullptr, 50);
+    return;
+  }
+  const auto until = Clock::now() + std::chrono::milliseconds(50);
+  for (;;) {
+    SDL_PumpEvents();
+    const auto now = Clock::now();
+    if (now >= until || closeRequested_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    const Clock::time_point slice = now + std::chrono::milliseconds(5);
+    WaitUntil(slice < until ? slice : until);
+  }
 }
 
 void ReefCore::AdvanceTimer() {

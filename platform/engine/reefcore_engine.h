@@ -120,6 +120,9 @@ class ReefCore final : public HGE {
   void ApplyWindowChanges();
   bool AskExit();
   void WaitForFrameSlot();
+  // Waits until the time, dispatching the thread's messages as they arrive; ends early on a close request.
+  void WaitUntil(Clock::time_point until);
+  void WaitWhileInactive();
   void AdvanceTimer();
   void PresentScreen();
   // Resource_Load for a loader: the file's bytes (or the caller's block when size > 0). owned is set when

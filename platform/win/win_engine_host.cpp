@@ -86,6 +86,10 @@ class WinEngineHostImpl : public EngineHost {
     }
   }
 
+  bool WaitForMessages(std::chrono::steady_clock::time_point deadline) override {
+    return winport::WaitForMessages(deadline);
+  }
+
   void KeyMessage(HWND hwnd, bool down, int vk, bool repeat) override {
     if (vk <= 0 || vk > 255) return;
     PostMessageA(hwnd, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), KeyLParam(down, repeat));

@@ -1,6 +1,7 @@
 #include "platform/win/win_window.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -117,6 +118,15 @@ int NextTimerTimeout() {
   uint64_t next = UINT64_MAX;
   for (const winport::Timer& timer : queue.timers) next = std::min(next, timer.due);
   return next <= now ? 0 : static_cast<int>(std::min<uint64_t>(next - now, 0x7FFFFFFF));
+}
+
+bool HasMessages() {
+  {
+    winport::ThreadQueue& queue = *winport::CurrentQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    if (!queue.sent.empty() || !queue.posted.empty() || queue.quitPosted) return true;
+  }
+  return NextTimerTimeout() == 0;
 }
 
 // A timer procedure in lParam of WM_TIMER is called only when it is a live timer of this thread.
@@ -283,6 +293,12 @@ BOOL IsWindow(HWND hwnd) {
   if (!hwnd) return FALSE;
   if (std::shared_ptr<Window> window = winport::FindLocalWindow(hwnd)) return TRUE;
   return winport::LinkIsWindow(hwnd) ? TRUE : FALSE;
+}
+
+DWORD WinWindowProcessId(HWND hwnd) {
+  if (!hwnd) return 0;
+  if (winport::FindLocalWindow(hwnd)) return static_cast<DWORD>(::getpid());
+  return static_cast<DWORD>(winport::LinkWindowProcess(hwnd));
 }
 
 HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
@@ -496,4 +512,14 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
                                      [&](const winport::Timer& timer) { return timer.hwnd == hwnd && timer.id == id; }),
                       queue->timers.end());
   return queue->timers.size() != before ? TRUE : FALSE;
+}
+
+bool winport::WaitForMessages(std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    if (HasMessages()) return true;
+    const int timerMs = NextTimerTimeout();
+    winport::WaitForQueueUntil(timerMs < 0 ? deadline : std::min(deadline, now + std::chrono::milliseconds(timerMs)));
+  }
 }

@@ -246,6 +246,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // True for a live window of this process, or a registered window of another process whose owner lives.
 BOOL IsWindow(HWND hwnd);
+// The process that owns a window (as GetWindowThreadProcessId gives it): this process for its own windows,
+// the owner of a registered window of another live process, else 0.
+DWORD WinWindowProcessId(HWND hwnd);
 // Class names compare without regard to case, window names as exact bytes; null matches any. Hidden
 // windows count; windows of processes that have died are skipped.
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -211,6 +212,25 @@ void DispatchSentMessages() {
     }
     Answer(message, result);
   }
+}
+
+void WaitForQueueUntil(std::chrono::steady_clock::time_point deadline) {
+  const std::shared_ptr<ThreadQueue>& queue = CurrentQueue();
+  pollfd fd = {queue->wakeFd, POLLIN, 0};
+  const auto spinUntil = std::min(deadline, std::chrono::steady_clock::now() + kSpinBeforeSleeping);
+  int ready = 0;
+  do {
+    ready = ::poll(&fd, 1, 0);
+  } while (ready == 0 && std::chrono::steady_clock::now() < spinUntil);
+  while (ready <= 0) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) break;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec timeout = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    ready = ::ppoll(&fd, 1, &timeout, nullptr);
+    if (ready < 0 && errno != EINTR) break;
+  }
+  if (fd.revents & POLLIN) queue->DrainWake();
 }
 
 bool WaitForQueue(int timeoutMs, int extraFd) {

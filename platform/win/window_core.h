@@ -124,5 +124,11 @@ void DispatchSentMessages();
 // Waits until the calling thread's queue has news, or the timeout (ms, -1 for none) passes; also
 // returns when extraFd (if not -1) becomes readable. Returns true when extraFd is readable.
 bool WaitForQueue(int timeoutMs, int extraFd);
+// The same without extraFd, up to a point in time (to the microsecond, for frame waits).
+void WaitForQueueUntil(std::chrono::steady_clock::time_point deadline);
+
+// Waits until a message of the calling thread waits (sent, posted, WM_QUIT or a timer that is due: true) or
+// the deadline passes (false, also when messages wait by then).
+bool WaitForMessages(std::chrono::steady_clock::time_point deadline);
 
 }  // namespace winport

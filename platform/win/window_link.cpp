@@ -82,11 +82,15 @@ bool FillAddress(const std::string& path, sockaddr_un* address) {
   return true;
 }
 
-bool PeerIsUs(int fd) {
+// The process at the other end of a connection when it runs as our user, else 0.
+pid_t PeerProcess(int fd) {
   ucred credentials{};
   socklen_t length = sizeof credentials;
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == ::geteuid();
+  const bool us = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == ::geteuid();
+  return us ? credentials.pid : 0;
 }
+
+bool PeerIsUs(int fd) { return PeerProcess(fd) != 0; }
 
 // A process that runs (a zombie has ended).
 bool ProcessAlive(pid_t pid) {
@@ -143,6 +147,9 @@ class LinkReceiver {
     int fd;
     uint32_t window;
     std::shared_ptr<LinkConnection> connection;
+    pid_t peer = 0;                  // the sending process of a connection
+    uint32_t peerWindow = 0;         // a window found to belong to it
+    bool refusalLogged = false;
   };
 
   LinkReceiver()
@@ -236,12 +243,13 @@ class LinkReceiver {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         return;
       }
-      if (!PeerIsUs(fd)) {
+      const pid_t peer = PeerProcess(fd);
+      if (peer == 0) {
         ::close(fd);
         continue;
       }
       auto connection = std::make_shared<LinkConnection>(fd);
-      Add(new Endpoint{false, fd, listener.window, connection});
+      Add(new Endpoint{false, fd, listener.window, connection, peer});
     }
   }
 
@@ -265,13 +273,34 @@ class LinkReceiver {
     }
   }
 
-  void Handle(const Endpoint& endpoint, size_t bytes, bool truncated) {
+  // wParam of WM_COPYDATA is the window passing the data: a value that names a window (of this process,
+  // or one with a registry file, whether its owner still lives or not) must name one of the sender's.
+  bool PassedBySender(Endpoint& endpoint, const WireHeader& wire) {
+    if (wire.message != WM_COPYDATA || wire.wParam == 0 || wire.wParam == endpoint.peerWindow) return true;
+    RegistryEntry entry;
+    const pid_t owner = FindLocalWindow(HandleFromValue(wire.wParam)) ? ::getpid()
+                        : ReadRegistry(RegistryPath(wire.wParam), &entry) ? entry.pid
+                                                                           : 0;
+    if (owner == 0) return true;
+    if (owner == endpoint.peer) {
+      endpoint.peerWindow = wire.wParam;
+      return true;
+    }
+    if (!endpoint.refusalLogged) {
+      std::fprintf(stderr, "winport: WM_COPYDATA to window %08x refused: wParam %08x is no window of the sending "
+                   "process %d\n", endpoint.window, wire.wParam, static_cast<int>(endpoint.peer));
+      endpoint.refusalLogged = true;
+    }
+    return false;
+  }
+
+  void Handle(Endpoint& endpoint, size_t bytes, bool truncated) {
     if (bytes < kHeaderBytes) return;
     const WireHeader wire = ParseHeader(buffer_.data());
     const bool sent = (wire.flags & kFlagSent) != 0;
     const HWND hwnd = HandleFromValue(endpoint.window);
     std::shared_ptr<Window> window = FindLocalWindow(hwnd);
-    if (truncated || !window || !AcceptedFromPeer(wire.message, sent)) {
+    if (truncated || !window || !AcceptedFromPeer(wire.message, sent) || !PassedBySender(endpoint, wire)) {
       if (sent) LinkAnswer(*endpoint.connection, 0);
       return;
     }
@@ -553,11 +582,14 @@ void LinkAnswer(LinkConnection& connection, LRESULT result) {
   }
 }
 
-bool LinkIsWindow(HWND hwnd) {
-  if (RuntimeFolder().empty() || !hwnd) return false;
+bool LinkIsWindow(HWND hwnd) { return LinkWindowProcess(hwnd) != 0; }
+
+pid_t LinkWindowProcess(HWND hwnd) {
+  if (RuntimeFolder().empty() || !hwnd) return 0;
   RegistryEntry entry;
-  return ReadRegistry(RegistryPath(HandleValue(hwnd)), &entry) && entry.pid != ::getpid() &&
-         ProcessAlive(entry.pid);
+  const bool live = ReadRegistry(RegistryPath(HandleValue(hwnd)), &entry) && entry.pid != ::getpid() &&
+                    ProcessAlive(entry.pid);
+  return live ? entry.pid : 0;
 }
 
 HWND LinkFindWindow(const char* className, const char* windowName) {

@@ -2,6 +2,8 @@
 // The window-message link between processes (docs/window-link.md): registry files and one
 // SOCK_SEQPACKET socket per top-level window in the runtime folder. Internal to the window layer.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -36,6 +38,8 @@ void LinkAnswer(LinkConnection& connection, LRESULT result);
 
 // A registered window of another (live) process.
 bool LinkIsWindow(HWND hwnd);
+// The owner of such a window; 0 when it is none.
+pid_t LinkWindowProcess(HWND hwnd);
 // A registered top-level window of another live process that matches (null matches any).
 HWND LinkFindWindow(const char* className, const char* windowName);
 

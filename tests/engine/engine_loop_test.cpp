@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/engine_host.h"
@@ -61,6 +62,10 @@ class RecordingHost : public EngineHost {
   void PumpMessages() override {
     ++pumps;
     if (onPump) onPump();
+  }
+  bool WaitForMessages(std::chrono::steady_clock::time_point deadline) override {
+    std::this_thread::sleep_until(deadline);
+    return false;
   }
   void KeyMessage(HWND hwnd, bool down, int vk, bool repeat) override {
     EXPECT_EQ(hwnd, kHandle);

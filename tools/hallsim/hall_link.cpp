@@ -102,6 +102,11 @@ LRESULT HallLink::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // Copies the message and queues it: the game's SendMessageA returns before the hall reacts.
 void HallLink::OnCopyData(WPARAM sender, LPARAM copyDataParam) {
   const COPYDATASTRUCT* copyData = reinterpret_cast<const COPYDATASTRUCT*>(copyDataParam);
+  const HWND from = HandleFromValue(static_cast<uint32_t>(sender));
+  if (!IsGameWindow(from)) {
+    Drop("WM_COPYDATA from window " + std::to_string(HandleValue(from)) + ", not the game's");
+    return;
+  }
   if (copyData->dwData != kIpcCopyDataTag) {
     Drop("WM_COPYDATA with dwData " + std::to_string(copyData->dwData));
     return;
@@ -119,8 +124,17 @@ void HallLink::OnCopyData(WPARAM sender, LPARAM copyDataParam) {
   }
   const uint8_t* bytes = static_cast<const uint8_t*>(copyData->lpData);
   message.Payload.assign(bytes + sizeof(IpcHeader), bytes + copyData->cbData);
-  gameChannel_ = HandleFromValue(static_cast<uint32_t>(sender));
+  if (!gameChannel_) gameChannel_ = from;
   received_.push_back(std::move(message));
+}
+
+// The game is the process that wrote its window into the block; its first message names its channel
+// window, and from then on only that window speaks for it. Once the game has spoken, a message without a
+// window is taken too (the game's last close comes after its channel window is gone).
+bool HallLink::IsGameWindow(HWND sender) const {
+  if (gameChannel_) return !sender || sender == gameChannel_;
+  const DWORD game = WinWindowProcessId(HandleFromValue(GameWindowInBlock()));
+  return game != 0 && WinWindowProcessId(sender) == game;
 }
 
 void HallLink::Drop(const std::string& why) {

@@ -37,7 +37,7 @@ class HallLink {
   void AddObserver(LinkObserver* observer) { observers_.push_back(observer); }
 
   HWND Window() const { return window_; }
-  // The game's channel window: the sender named in wParam of its messages.
+  // The game's channel window: the sender named in wParam of the game's first message.
   HWND GameChannel() const { return gameChannel_; }
   // The engine window the game wrote into the block.
   uint32_t GameWindowInBlock() const;
@@ -53,6 +53,7 @@ class HallLink {
  private:
   static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnCopyData(WPARAM sender, LPARAM copyData);
+  bool IsGameWindow(HWND sender) const;
   void Handle(const LinkMessage& message);
   void Drop(const std::string& why);
 
