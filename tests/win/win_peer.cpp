@@ -5,6 +5,8 @@
 //                                  copies from it; exits 0 when every copy went both ways intact
 //   ordered <title> <count>        exits 0 when <count> posts WM_USER+1 arrived with wParam 0, 1, 2...
 //   block <name>                   maps the block, checks its pattern, writes its answer at 100, exits 0
+//   engine <title>                 serves as "serve" does, from the thread of an engine loop at 30 frames
+//                                  per second (a game's message pump)
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/reefcore.h"
+#include "platform/win/win_engine_host.h"
 #include "platform/win/winapi.h"
 #include "tests/win/win_link_messages.h"
 
@@ -22,6 +26,7 @@ bool corrupt = false;
 int nextOrdered = 0;
 int orderedCount = 0;
 bool ordered = true;
+bool engineQuit = false;
 
 LRESULT PeerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -38,6 +43,7 @@ LRESULT PeerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (nextOrdered == orderedCount) PostQuitMessage(ordered ? 0 : 1);
       return 0;
     case WM_CLOSE:
+      engineQuit = true;
       PostQuitMessage(0);
       return 0;
     default:
@@ -79,6 +85,26 @@ int Storm(const char* title, HWND peer, int count) {
   return answersOk && !corrupt && received == count ? 0 : 1;
 }
 
+bool EngineFrame() { return engineQuit; }
+
+int EngineLoop(const char* title) {
+  HGE* hge = hgeCreate(HGE_VERSION);
+  hge->System_SetState(HGE_FRAMEFUNC, EngineFrame);
+  hge->System_SetState(HGE_USESOUND, false);
+  hge->System_SetState(HGE_WINDOWED, true);
+  hge->System_SetState(HGE_SCREENWIDTH, 64);
+  hge->System_SetState(HGE_SCREENHEIGHT, 64);
+  hge->System_SetState(HGE_FPS, 30);
+  hge->System_SetState(HGE_DONTSUSPEND, true);
+  Engine_SetHost(WinEngineHost());
+  if (!hge->System_Initiate()) return 3;
+  MakeWindow(title);
+  hge->System_Start();
+  hge->System_Shutdown();
+  hge->Release();
+  return 0;
+}
+
 int CheckBlock(const char* name) {
   HANDLE mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name);
   if (!mapping) return 2;
@@ -114,5 +140,6 @@ int main(int argc, char** argv) {
     return Pump();
   }
   if (mode == "block" && argc == 3) return CheckBlock(argv[2]);
+  if (mode == "engine" && argc == 3) return EngineLoop(argv[2]);
   return 64;
 }

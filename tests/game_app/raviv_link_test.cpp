@@ -1,0 +1,238 @@
+// The real raviv under a hall that misbehaves: a close at any moment of the loading, a burst of messages,
+// a hall that is killed, and a close forged by a third process.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win/winapi.h"
+#include "tests/support/child_process.h"
+#include "tools/hallsim/hall_link.h"
+
+using ::testing::HasSubstr;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+int64_t MsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Resident memory of a process in KiB (0 when it cannot be read).
+long ResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, 6, "VmRSS:") == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+const char kGameOption[] = "cmd=101/1 GameOptionCommand";
+
+// Polls until the condition holds or the time is up.
+template <typename Condition>
+bool Within(int limitMs, Condition condition) {
+  const Clock::time_point start = Clock::now();
+  while (!condition()) {
+    if (MsSince(start) > limitMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// One window registry for the whole program (the windowing layer takes its folder once per process).
+class RavivLinkTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    registry = new TempFolder("raviv-link-registry");
+    setenv("WINPORT_DIR", registry->Path().c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    unsetenv("WINPORT_DIR");
+    delete registry;
+    registry = nullptr;
+  }
+
+  std::string Token() const { return "raviv-link." + std::to_string(getpid()) + "." + std::to_string(++runs); }
+  ChildProcess::Options Options(const std::string& output) const {
+    return {{"WINPORT_DIR=" + registry->Path()}, GAME_FOLDER, temp.Path() + "/" + output};
+  }
+  // hallsim without a program of its own: it serves the link of the block `token` for a game the test starts.
+  bool StartHall(ChildProcess* hall, const std::string& token, const std::string& scenario) {
+    const std::string file = temp.Path() + "/" + token + ".scenario";
+    std::ofstream(file) << scenario;
+    if (!hall->Start({HALLSIM_PATH, "-n", "-s", file, "-l", HallLog(token), "-t", token}, Options(token + ".hall")))
+      return false;
+    return Within(20000, [&token] {
+      HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, token.c_str());
+      if (mapping) CloseHandle(mapping);
+      return mapping != nullptr;
+    });
+  }
+  std::string HallLog(const std::string& token) const { return temp.Path() + "/" + token + ".log"; }
+
+  static TempFolder* registry;
+  static int runs;
+  TempFolder temp{"raviv-link"};
+};
+
+TempFolder* RavivLinkTest::registry = nullptr;
+int RavivLinkTest::runs = 0;
+
+// ---------------------------------------------------------------------------------------------------------
+// A close from the hall while the game loads: the game waits for its loading to stop, says goodbye once
+// and ends with code 0, whenever the close comes.
+
+class CloseDuringLoadingTest : public RavivLinkTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CloseDuringLoadingTest, EndsWithCodeZeroAfterOneClose) {
+  const std::string token = Token();
+  std::string scenario = "wait connect timeout=60000\n";
+  if (GetParam() > 0) scenario += "sleep " + std::to_string(GetParam()) + "\n";
+  scenario += "closegame\nwait close timeout=20000\n";
+  ChildProcess hall;
+  ASSERT_TRUE(StartHall(&hall, token, scenario));
+  ChildProcess game;
+  ASSERT_TRUE(game.Start({RAVIV_PATH, "/RoomToken:" + token}, Options(token + ".game")));
+  EXPECT_EQ(0, game.Wait(60000)) << ReadWholeFile(temp.Path() + "/" + token + ".game");
+  EXPECT_EQ(0, hall.Wait(10000));
+  const std::string log = ReadWholeFile(HallLog(token));
+  EXPECT_EQ(1u, Count(log, "recv IpcClose 0/3")) << log;
+  EXPECT_THAT(ReadWholeFile(temp.Path() + "/" + token + ".game"), ::testing::Not(HasSubstr(u8"资源加载失败")));
+}
+
+// Right after the connect (three times: it is the moment of the race), then at points inside the loading.
+INSTANTIATE_TEST_SUITE_P(Moments, CloseDuringLoadingTest, ::testing::Values(0, 0, 0, 150, 400));
+
+// ---------------------------------------------------------------------------------------------------------
+// The hall's messages are taken as they arrive: a burst of full-size messages passes in a moment, holds no
+// memory, and the close behind it is handled at once.
+
+class GameOptionSeen : public LinkObserver {
+ public:
+  void OnReceived(const LinkMessage& message) override {
+    if (message.Header.Main == IpcMainSocket && message.Payload.size() >= 4 && message.Payload[0] == 101 &&
+        message.Payload[2] == 1) {
+      option = true;
+    }
+  }
+  void OnSent(const LinkMessage&) override {}
+  void OnDropped(const std::string&) override {}
+  bool option = false;
+};
+
+TEST_F(RavivLinkTest, ABurstOfMessagesPassesAndTheCloseBehindItIsHandledAtOnce) {
+  const std::string token = Token();
+  HallLink link;
+  std::string error;
+  ASSERT_TRUE(link.Open(token, "BurstHall", &error)) << error;
+  GameOptionSeen seen;
+  link.AddObserver(&seen);
+  ChildProcess game;
+  ASSERT_TRUE(game.Start({RAVIV_PATH, "/RoomToken:" + token}, Options("burst.game")));
+  ASSERT_TRUE(Within(60000, [&] {
+    link.Pump();
+    return seen.option;
+  }));
+  // The game's memory settles for a while after the loading.
+  long before = ResidentKiB(game.Pid());
+  for (int i = 0; i < 20; ++i) {
+    const Clock::time_point start = Clock::now();
+    while (MsSince(start) < 500) {
+      link.Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const long now = ResidentKiB(game.Pid());
+    const bool settled = now - before < 1024;
+    before = now;
+    if (settled) break;
+  }
+  ASSERT_GT(before, 0);
+
+  constexpr int kBurst = 5000;
+  const std::vector<uint8_t> payload(kIpcMaxPayload, 0x5A);
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < kBurst; ++i) ASSERT_TRUE(link.Send(IpcMainControl, IpcControlNoop, payload));
+  const int64_t burstMs = MsSince(start);
+  link.Pump();
+  const long after = ResidentKiB(game.Pid());
+
+  const Clock::time_point closing = Clock::now();
+  ASSERT_TRUE(link.Send(IpcMainControl, IpcCloseGame, {}));
+  ASSERT_TRUE(Within(5000, [&] {
+    link.Pump();
+    return link.GameClosed();
+  }));
+  const int64_t closeMs = MsSince(closing);
+  EXPECT_EQ(0, game.Wait(10000));
+  // Before, each message waited for the next frame: 5000 of them took minutes.
+  EXPECT_LT(burstMs, 20000);
+  EXPECT_LT(closeMs, 3000);
+  // Nothing of the burst is held: 5000 copies kept would be 20 MB.
+  EXPECT_LT(after, before + 8192) << "KiB before " << before << ", after " << after;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A hall that dies without a word: the game notices within about a second and ends.
+
+TEST_F(RavivLinkTest, AKilledHallEndsTheGameWithinTwoSeconds) {
+  const std::string token = Token();
+  ChildProcess hall;
+  ASSERT_TRUE(StartHall(&hall, token, "wait connect timeout=60000\nconnect\n"));
+  ChildProcess game;
+  ASSERT_TRUE(game.Start({RAVIV_PATH, "/RoomToken:" + token}, Options("killed.game")));
+  ASSERT_TRUE(Within(60000, [&] { return ReadWholeFile(HallLog(token)).find(kGameOption) != std::string::npos; }));
+  hall.Signal(SIGKILL);
+  hall.Wait(5000);
+  const Clock::time_point killed = Clock::now();
+  EXPECT_EQ(0, game.Wait(10000));
+  EXPECT_LT(MsSince(killed), 3000);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Another process of the user puts the hall window into wParam: the link refuses it and the game runs on
+// until its own hall closes it.
+
+TEST_F(RavivLinkTest, AForgedCloseFromAThirdProcessIsRefused) {
+  const std::string token = Token();
+  ChildProcess hall;
+  ASSERT_TRUE(StartHall(&hall, token,
+                        "wait connect timeout=60000\nconnect\nwait recv 1/1 cmd=101/1 timeout=60000\nsleep 3000\n"
+                        "closegame\nwait close timeout=10000\n"));
+  ChildProcess game;
+  ASSERT_TRUE(game.Start({RAVIV_PATH, "/RoomToken:" + token}, Options("forged.game")));
+  ASSERT_TRUE(Within(60000, [&] { return ReadWholeFile(HallLog(token)).find(kGameOption) != std::string::npos; }));
+
+  const HWND hallWindow = FindWindowA("HallSimWND", nullptr);
+  const HWND channel = FindWindowA("ChannelWND", "ChannelWND");
+  ASSERT_NE(hallWindow, nullptr);
+  ASSERT_NE(channel, nullptr);
+  const IpcHeader close = {kIpcVersion, sizeof(IpcHeader), IpcMainControl, IpcCloseGame};
+  COPYDATASTRUCT copy{kIpcCopyDataTag, sizeof close, const_cast<IpcHeader*>(&close)};
+  SendMessageA(channel, WM_COPYDATA, static_cast<WPARAM>(HandleValue(hallWindow)), reinterpret_cast<LPARAM>(&copy));
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(game.Running());
+  EXPECT_TRUE(IsWindow(channel));
+  EXPECT_EQ(0, game.Wait(20000));
+  EXPECT_EQ(0, hall.Wait(10000)) << ReadWholeFile(HallLog(token));
+  EXPECT_THAT(ReadWholeFile(temp.Path() + "/forged.game"), HasSubstr("refused"));
+}
+
+}  // namespace
