@@ -165,6 +165,10 @@ void HallChannel::OnCopyData(WPARAM sender, LPARAM copyDataParam) {
   IpcHeader header;
   std::memcpy(&header, copyData->lpData, sizeof header);
   if (header.Version != kIpcVersion || header.Size != copyData->cbData) return;
+  if (queue_.size() >= kMaxQueuedMessages) {
+    LogDropped(header, std::to_string(queue_.size()) + " messages wait");
+    return;
+  }
 
   std::unique_ptr<MessageBuffer> buffer(new MessageBuffer(kIpcMaxMessage, 0));
   std::memcpy(buffer->data(), copyData->lpData, copyData->cbData);
@@ -172,10 +176,6 @@ void HallChannel::OnCopyData(WPARAM sender, LPARAM copyDataParam) {
   std::memcpy(buffer->data(), &header, sizeof header);
   // Each queued copy has its own post: a copy that cannot be posted is not queued, so that no later post
   // handles an older message than its own.
-  if (queue_.size() >= kMaxQueuedMessages) {
-    LogDropped(header, std::to_string(queue_.size()) + " messages wait");
-    return;
-  }
   queue_.push_back(std::move(buffer));
   if (!transport_->PostToWindow(channelWindow_, WM_CHANNEL_PROCESS, header.Size, header.Size)) {
     queue_.pop_back();

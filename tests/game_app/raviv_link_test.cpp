@@ -150,23 +150,24 @@ TEST_F(RavivLinkTest, ABurstOfMessagesPassesAndTheCloseBehindItIsHandledAtOnce) 
     link.Pump();
     return seen.option;
   }));
-  // The game's memory settles for a while after the loading.
+  // The game's memory goes on growing for a moment after the loading; a few messages first make what the
+  // link needs once, then the memory must hold still for two seconds.
+  const std::vector<uint8_t> payload(kIpcMaxPayload, 0x5A);
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(link.Send(IpcMainControl, IpcControlNoop, payload));
   long before = ResidentKiB(game.Pid());
-  for (int i = 0; i < 20; ++i) {
+  for (int stillSeconds = 0, tries = 0; stillSeconds < 2 && tries < 20; ++tries) {
     const Clock::time_point start = Clock::now();
-    while (MsSince(start) < 500) {
+    while (MsSince(start) < 1000) {
       link.Pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const long now = ResidentKiB(game.Pid());
-    const bool settled = now - before < 1024;
+    stillSeconds = now - before < 512 ? stillSeconds + 1 : 0;
     before = now;
-    if (settled) break;
   }
   ASSERT_GT(before, 0);
 
   constexpr int kBurst = 5000;
-  const std::vector<uint8_t> payload(kIpcMaxPayload, 0x5A);
   const Clock::time_point start = Clock::now();
   for (int i = 0; i < kBurst; ++i) ASSERT_TRUE(link.Send(IpcMainControl, IpcControlNoop, payload));
   const int64_t burstMs = MsSince(start);
