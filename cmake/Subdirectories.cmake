@@ -11,12 +11,14 @@ function(add_present_subdirectories dir)
 endfunction()
 
 # A GoogleTest program registered with CTest, run with the game folder as its working folder. Its main
-# (tests/support) makes it headless unless the environment chose a display and a sound driver.
+# (tests/support) makes it headless unless the environment chose a display and a sound driver. PROPERTIES
+# are CTest properties of each of its tests (RESOURCE_LOCK game_process for tests that start the game).
 function(add_project_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} headless_test_main GTest::gtest Threads::Threads)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${GAME_DIR}
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${T_PROPERTIES})
 endfunction()

@@ -63,7 +63,16 @@ class RecordingHost : public EngineHost {
     ++pumps;
     if (onPump) onPump();
   }
+  // With messageInWait set, a message arrives that long into each of the engine's waits.
   bool WaitForMessages(std::chrono::steady_clock::time_point deadline) override {
+    if (messageInWait.count() > 0 && deadline != lastDeadline_) {
+      lastDeadline_ = deadline;
+      const auto arrival = std::chrono::steady_clock::now() + messageInWait;
+      if (arrival < deadline) {
+        std::this_thread::sleep_until(arrival);
+        return true;
+      }
+    }
     std::this_thread::sleep_until(deadline);
     return false;
   }
@@ -85,8 +94,10 @@ class RecordingHost : public EngineHost {
   std::vector<std::string> texts;
   int pumps = 0;
   std::function<void()> onPump;
+  std::chrono::milliseconds messageInWait{0};
 
  private:
+  std::chrono::steady_clock::time_point lastDeadline_;
   void (*requestClose_)(void*) = nullptr;
   void* context_ = nullptr;
 };
@@ -330,6 +341,37 @@ TEST_F(EngineLoopTest, TheFrameLimiterHoldsTheFrameRate) {
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(elapsed, 0.19) << "ten frame periods of 20 ms";
   EXPECT_GE(deltas, 0.18f) << "the frame times add up to the periods waited";
+}
+
+// A message that arrives while the engine waits for its next frame is pumped at once, and the frame rate
+// stays what it was set to.
+TEST_F(EngineLoopTest, MessagesArrivingDuringTheFrameWaitArePumpedAtOnce) {
+  StartEngine(false);
+  hge_->System_SetState(HGE_FPS, 30);
+  ASSERT_TRUE(hge_->System_Initiate());
+  host_.messageInWait = std::chrono::milliseconds(5);
+  host_.pumps = 0;
+  int frames = 0;
+  LoopScript::frame = [&] { return ++frames == 7; };
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(hge_->System_Start());
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(host_.pumps, frames) << "messages that came inside the waits were pumped before their frames";
+  EXPECT_GE(elapsed, 0.19) << "six frame periods of 33 ms";
+}
+
+TEST_F(EngineLoopTest, ACloseArrivingDuringTheFrameWaitEndsTheWaitAtOnce) {
+  StartEngine(false);
+  hge_->System_SetState(HGE_FPS, 1);
+  ASSERT_TRUE(hge_->System_Initiate());
+  host_.messageInWait = std::chrono::milliseconds(5);
+  host_.onPump = [this] { host_.CloseWindow(); };
+  LoopScript::frame = [] { return false; };
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(hge_->System_Start());
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(elapsed, 0.9) << "the frame period is a second";
+  host_.onPump = nullptr;
 }
 
 TEST_F(EngineLoopTest, TheHostGivesTheWindowHandleAndLosesItAtShutdown) {

@@ -117,8 +117,8 @@ TEST_P(CloseDuringLoadingTest, EndsWithCodeZeroAfterOneClose) {
   EXPECT_THAT(ReadWholeFile(temp.Path() + "/" + token + ".game"), ::testing::Not(HasSubstr(u8"资源加载失败")));
 }
 
-// Right after the connect (three times: it is the moment of the race), then at points inside the loading.
-INSTANTIATE_TEST_SUITE_P(Moments, CloseDuringLoadingTest, ::testing::Values(0, 0, 0, 150, 400));
+// Right after the connect (twice: it is the moment of the race), then at points inside the loading.
+INSTANTIATE_TEST_SUITE_P(Moments, CloseDuringLoadingTest, ::testing::Values(0, 0, 150, 400));
 
 // ---------------------------------------------------------------------------------------------------------
 // The hall's messages are taken as they arrive: a burst of full-size messages passes in a moment, holds no

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -274,6 +275,36 @@ TEST_F(EngineWindow, EachCharacterArrivesExactlyOnce) {
       {WM_CHAR, 0x1B},          {WM_CHAR, 0x09},         {WM_CHAR, 0x16},
   };
   EXPECT_EQ(keyLog, expected);
+}
+
+// The engine's frame wait: it wakes for a message of its thread (posted from another thread, or a timer
+// that falls due), and otherwise sleeps to its deadline.
+TEST_F(EngineWindow, TheEnginesWaitWakesForAMessageOfItsThread) {
+  using Clock = std::chrono::steady_clock;
+  auto waited = [](Clock::time_point since) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+  };
+  WinEngineHost()->PumpMessages();
+  Clock::time_point start = Clock::now();
+  EXPECT_FALSE(WinEngineHost()->WaitForMessages(start + std::chrono::milliseconds(100)));
+  EXPECT_GE(waited(start), 99);
+
+  std::thread poster([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    PostMessageA(hwnd, WM_USER + 5, 0, 0);
+  });
+  start = Clock::now();
+  EXPECT_TRUE(WinEngineHost()->WaitForMessages(start + std::chrono::seconds(5)));
+  EXPECT_LT(waited(start), 2500);
+  poster.join();
+  WinEngineHost()->PumpMessages();
+
+  ASSERT_NE(SetTimer(hwnd, 9, 40, nullptr), 0u);
+  start = Clock::now();
+  EXPECT_TRUE(WinEngineHost()->WaitForMessages(start + std::chrono::seconds(5)));
+  EXPECT_LT(waited(start), 2500);
+  KillTimer(hwnd, 9);
+  WinEngineHost()->PumpMessages();
 }
 
 TEST(Screen, MetricsFollowTheHeadlessSetting) {
