@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "game/room/game_room.h"
 #include "game/seats/lock_display.h"
@@ -199,8 +200,13 @@ void TargetManager::KillWithVictims(uint16_t seat, uint32_t id, int64_t score, c
   if (!ids) return;
   // The result record holds at most kSpecialKillIds ids, whatever its count says.
   count = std::min<uint32_t>(count, gamecmd::kSpecialKillIds);
-  for (uint32_t i = 0; i < count; ++i)
-    if (Target* victim = FindById(ids[i])) victim->Kill(seat, 0);
+  // The ids lie in a packed record: each is copied out rather than loaded through the pointer.
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(ids);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t victimId = 0;
+    std::memcpy(&victimId, bytes + i * sizeof victimId, sizeof victimId);
+    if (Target* victim = FindById(victimId)) victim->Kill(seat, 0);
+  }
 }
 
 bool TargetManager::LookAhead(uint32_t id, uint32_t steps, PathPoint3& out) {

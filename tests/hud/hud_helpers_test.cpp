@@ -1,5 +1,6 @@
 // GameRoom's HUD helpers: rank titles, digit drawing, the window title, the shake, the ping and the
 // top-row test, over the recording fake engine and a recording hall.
+// Packed record fields are compared through a copy (unary +): a reference to one may be misaligned.
 #include <cmath>
 #include <cstring>
 
@@ -188,8 +189,8 @@ TEST_F(HudHelpersTest, PingNeedsTheClockAndASeatedUser) {
   gamecmd::PingCommand ping{};
   ASSERT_EQ(hall->sent[0].record.size(), sizeof ping);
   std::memcpy(&ping, hall->sent[0].record.data(), sizeof ping);
-  EXPECT_EQ(ping.Chair, 2);
-  EXPECT_EQ(ping.Zero, 0u);
+  EXPECT_EQ(+ping.Chair, 2);
+  EXPECT_EQ(+ping.Zero, 0u);
 }
 
 TEST_F(HudHelpersTest, FramePingsEveryTwoSecondsOnceTheFirstPingWasSent) {

@@ -1,5 +1,6 @@
 // The target manager: creation, lookups, the formation switch, nets and catch requests, kills, the lock
 // choice, special kills and the sums of the catch request.
+// Packed record fields are compared through a copy (unary +): a reference to one may be misaligned.
 #include "game/seats/cannon_panel.h"
 #include "game/seats/lock_display.h"
 #include "target_fixture.h"
@@ -66,18 +67,18 @@ TEST_F(TargetManagerTest, ANetSendsAtMostTwoCatchRequestsInListOrder) {
   const auto sent = SentOf(gamecmd::kSubHit);
   ASSERT_EQ(sent.size(), 2u);
   const auto first = RecordOf<gamecmd::HitCommand>(sent[0]);
-  EXPECT_EQ(first.TargetId, 1u);
-  EXPECT_EQ(first.Chair, 4);
-  EXPECT_EQ(first.BulletNo, 77u);
-  EXPECT_EQ(first.Bet, 100);
-  EXPECT_EQ(RecordOf<gamecmd::HitCommand>(sent[1]).TargetId, 2u);
+  EXPECT_EQ(+first.TargetId, 1u);
+  EXPECT_EQ(+first.Chair, 4);
+  EXPECT_EQ(+first.BulletNo, 77u);
+  EXPECT_EQ(+first.Bet, 100);
+  EXPECT_EQ(+RecordOf<gamecmd::HitCommand>(sent[1]).TargetId, 2u);
 }
 
 TEST_F(TargetManagerTest, OnlyNetsThisClientReportsSendRequests) {
   SpawnAt(5, 1, 683, 384);
   manager->HitTestNet(Bullet(683, 384, 0, 1, 4));  // another seat naming this client as reporter
   ASSERT_EQ(SentOf(gamecmd::kSubHit).size(), 1u);
-  EXPECT_EQ(RecordOf<gamecmd::HitCommand>(SentOf(gamecmd::kSubHit)[0]).Chair, 4);
+  EXPECT_EQ(+RecordOf<gamecmd::HitCommand>(SentOf(gamecmd::kSubHit)[0]).Chair, 4);
   hall->sent.clear();
   manager->HitTestNet(Bullet(683, 384, 0, 1, 2));
   manager->HitTestNet(Bullet(683, 384, 0, 1, HallChannel::kNoChair));
@@ -92,7 +93,7 @@ TEST_F(TargetManagerTest, CatchRequestsCarryTheSumsOfTheHitTargetsKind) {
   manager->HitTestNet(Bullet(683, 384));
   const auto sent = SentOf(gamecmd::kSubHit);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(RecordOf<gamecmd::HitCommand>(sent[0]).VictimMultiplierSum, 15u);
+  EXPECT_EQ(+RecordOf<gamecmd::HitCommand>(sent[0]).VictimMultiplierSum, 15u);
 }
 
 TEST_F(TargetManagerTest, KillsFindReadyTargetsOnly) {
@@ -309,13 +310,13 @@ TEST_F(TargetManagerTest, RegionSpecialKillListsTheRightHalfOnly) {
   const auto sent = SentOf(gamecmd::kSubSpecialKillRequest);
   ASSERT_EQ(sent.size(), 1u);
   const auto r = RecordOf<gamecmd::SpecialKillRequest>(sent[0]);
-  EXPECT_EQ(r.Chair, 4);
-  EXPECT_EQ(r.TargetId, 1u);
-  EXPECT_EQ(r.SameKind, 0);
+  EXPECT_EQ(+r.Chair, 4);
+  EXPECT_EQ(+r.TargetId, 1u);
+  EXPECT_EQ(+r.SameKind, 0);
   ASSERT_EQ(r.Count, 300u);
-  EXPECT_EQ(r.Ids[0], 2u);
-  EXPECT_EQ(r.Ids[1], 100u);
-  EXPECT_EQ(r.Ids[299], 398u);
+  EXPECT_EQ(+r.Ids[0], 2u);
+  EXPECT_EQ(+r.Ids[1], 100u);
+  EXPECT_EQ(+r.Ids[299], 398u);
 }
 
 TEST_F(TargetManagerTest, SpecialKillVictimsByMainKind) {
@@ -348,7 +349,7 @@ TEST_F(TargetManagerTest, SpecialKillVictimsByMainKind) {
     ASSERT_EQ(sent.size(), c.sent ? 1u : 0u) << c.mainKind;
     if (!c.sent) continue;
     const auto r = RecordOf<gamecmd::SpecialKillRequest>(sent[0]);
-    EXPECT_EQ(r.SameKind, c.sameKindFlag);
+    EXPECT_EQ(+r.SameKind, c.sameKindFlag);
     EXPECT_EQ(std::vector<uint32_t>(r.Ids, r.Ids + r.Count), c.victims) << c.mainKind;
   }
 }

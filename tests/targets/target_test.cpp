@@ -1,4 +1,5 @@
 // Targets: life along the path, drawing, hit tests and the kill's effects, over the recording fake engine.
+// Packed record fields are compared through a copy (unary +): a reference to one may be misaligned.
 #include <cmath>
 #include <typeinfo>
 
@@ -207,7 +208,7 @@ TEST_F(TargetTest, NumberTargetsReportMaximumBetHitsOfThisClient) {
     const auto sent = SentOf(gamecmd::kSubNumberTargetHit);
     ASSERT_EQ(sent.size(), c.reported ? 1u : 0u) << c.bet << " " << c.seat;
     if (c.reported) {
-      EXPECT_EQ(RecordOf<gamecmd::NumberTargetHit>(sent[0]).TargetId, 55u);
+      EXPECT_EQ(+RecordOf<gamecmd::NumberTargetHit>(sent[0]).TargetId, 55u);
     }
     EXPECT_TRUE(t->HitTestNet(b));
     EXPECT_EQ(SentOf(gamecmd::kSubNumberTargetHit).size(), sent.size());
