@@ -286,4 +286,29 @@ TEST(WindowLink, CopyDataReachesProcedureWithSenderAndData) {
   EXPECT_EQ(LinkWindow::lastRaw.data, std::string("\0\x01\x02", 3));
 }
 
+// wParam of WM_COPYDATA is the window passing the data: naming a window of another process than the
+// sender's is refused (answered 0, not delivered); naming one of the sender's own is delivered.
+TEST(WindowLink, CopyDataInTheNameOfAnotherProcesssWindowIsRefused) {
+  LinkWindow self;
+  wintest::PeerProcess owner({"serve", UniqueName("Owner")});
+  HWND other = owner.ReadyWindow();
+  ASSERT_NE(other, nullptr);
+  RawPeer raw(self.hwnd());
+  ASSERT_TRUE(raw.connected());
+  for (HWND named : {other, self.hwnd()}) {
+    std::atomic<int64_t> answer{-1};
+    std::thread sender([&] {
+      raw.Send(WM_COPYDATA, HandleValue(named), 0, 9, 1, "x");
+      answer = raw.Answer();
+    });
+    EXPECT_TRUE(PumpUntil([&] { return answer != -1; }, 10000));
+    sender.join();
+    const bool delivered = named == self.hwnd();
+    EXPECT_EQ(answer, delivered ? 77 : 0);
+    EXPECT_EQ(LinkWindow::lastRaw.message, delivered ? static_cast<UINT>(WM_COPYDATA) : 0u);
+  }
+  PostMessageA(other, WM_CLOSE, 0, 0);
+  EXPECT_EQ(owner.Wait(10000), 0);
+}
+
 }  // namespace
