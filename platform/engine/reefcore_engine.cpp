@@ -140,6 +140,9 @@ bool ReefCore::System_Initiate() {
   }
   initiated_ = true;
   textures_.AttachGl(&gl_);
+  textures_.SetReloader([this](const std::string& file, bool packet, std::vector<uint32_t>* pixels) {
+    return ReloadImage(file, packet, pixels);
+  });
   renderer_.Attach(&gl_, screenWidth_, screenHeight_);
 
   if (useSound_ && !sound_.Open()) log_.Write("System_Initiate: sound is off");
@@ -579,6 +582,19 @@ void* ReefCore::ReadResource(const char* what, const char* filename, uint32_t* s
 
 void ReefCore::Resource_Free(void* res) { std::free(res); }
 
+bool ReefCore::ReloadImage(const std::string& file, bool packet, std::vector<uint32_t>* pixels) {
+  size_t length = 0;
+  uint8_t* data = ReadWholeFile(ResolveWindowsPath(file), &length);
+  if (!data) return false;
+  if (packet) PacketUnscramble(data, length);
+  DecodedImage image;
+  std::string error;
+  const bool ok = DecodeImage(data, length, TextureStore::kMaxSide, &image, &error);
+  std::free(data);
+  if (ok) pixels->swap(image.pixels);
+  return ok;
+}
+
 void ReefCore::LogFailureOnce(const char* what, const char* name, const std::string& why) {
   {
     std::lock_guard<std::mutex> lock(failedMutex_);
@@ -635,6 +651,13 @@ void ReefCore::Gfx_EndScene() {
 }
 
 void ReefCore::PresentScreen() {
+  // Pixels that went up to OpenGL, or whose textures were freed, leave holes in the heap that the
+  // allocator keeps (see System_Initiate); give them back once they add up.
+  releasedSinceTrim_ += textures_.TakeReleasedBytes();
+  if (releasedSinceTrim_ >= kTrimAfterBytes) {
+    malloc_trim(0);
+    releasedSinceTrim_ = 0;
+  }
   const EngineFrameStats stats = renderer_.TakeStats();
   std::string capturePath;
   {
@@ -700,7 +723,9 @@ HTEXTURE ReefCore::Texture_Load(const char* filename, uint32_t size, bool /*mipm
   std::string error;
   HTEXTURE tex = 0;
   if (DecodeImage(static_cast<const uint8_t*>(data), size, TextureStore::kMaxSide, &image, &error)) {
-    tex = textures_.CreateFromPixels(image.width, image.height, std::move(image.pixels));
+    tex = owned ? textures_.CreateFromFile(image.width, image.height, std::move(image.pixels), filename,
+                                           packetFiles_ && EndsWithPacket(filename))
+                : textures_.CreateFromPixels(image.width, image.height, std::move(image.pixels));
   } else if (owned) {
     LogFailureOnce("Texture_Load", filename, "is not an image that can be read (" + error + ")");
   } else {

@@ -128,6 +128,8 @@ class ReefCore final : public HGE {
   // Resource_Load for a loader: the file's bytes (or the caller's block when size > 0). owned is set when
   // the result must be given back with Resource_Free.
   const void* LoadSource(const char* what, const char* filename, uint32_t* size, bool* owned);
+  // The texture store's reloader: the pixels of an image file, read as Texture_Load read it.
+  bool ReloadImage(const std::string& file, bool packet, std::vector<uint32_t>* pixels);
   // Resource_Load on behalf of a loader, whose name the log line carries.
   void* ReadResource(const char* what, const char* filename, uint32_t* size);
   // A file that cannot be loaded is logged the first time only, however often it is asked for.
@@ -200,4 +202,7 @@ class ReefCore final : public HGE {
   std::string capturePath_;
   int captureCountdown_ = 0;
   EngineFrameStats lastStats_;
+
+  static constexpr size_t kTrimAfterBytes = 16u << 20;
+  size_t releasedSinceTrim_ = 0;
 };

@@ -75,6 +75,43 @@ HTEXTURE TextureStore::CreateFromPixels(int width, int height, std::vector<uint3
   return Add(std::move(texture));
 }
 
+void TextureStore::SetReloader(Reloader reloader) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  reloader_ = std::move(reloader);
+}
+
+HTEXTURE TextureStore::CreateFromFile(int width, int height, std::vector<uint32_t> pixels, std::string file,
+                                      bool packet) {
+  const HTEXTURE tex = CreateFromPixels(width, height, std::move(pixels));
+  std::lock_guard<std::mutex> lock(mutex_);
+  Texture* texture = FindTexture(tex);
+  if (texture && !texture->page && reloader_) {
+    texture->file = std::move(file);
+    texture->filePacket = packet;
+    DropPixels(*texture);
+  }
+  return tex;
+}
+
+bool TextureStore::EnsurePixels(Texture& texture) {
+  if (!texture.pixels.empty() || texture.file.empty()) return true;
+  std::vector<uint32_t> pixels;
+  if (!reloader_(texture.file, texture.filePacket, &pixels) ||
+      pixels.size() != static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height)) {
+    log_.Writef("Texture: %s cannot be read again; the texture is lost", texture.file.c_str());
+    texture.file.clear();
+    return false;
+  }
+  texture.pixels = std::move(pixels);
+  return true;
+}
+
+void TextureStore::DropPixels(Texture& texture) {
+  if (texture.file.empty() || texture.locked) return;
+  releasedBytes_ += texture.pixels.size() * sizeof(uint32_t);
+  texture.pixels = std::vector<uint32_t>();
+}
+
 HTEXTURE TextureStore::CreateInPage(int width, int height, const uint32_t* pixels) {
   int x = 0, y = 0;
   Page* page = nullptr;
@@ -156,6 +193,7 @@ void TextureStore::Free(HTEXTURE tex) {
   }
   ReleaseGl(*texture);
   if (texture->page) FreeFromPage(*texture);
+  releasedBytes_ += texture->pixels.size() * sizeof(uint32_t);
   textures_.erase(tex);
   generation_.fetch_add(1, std::memory_order_release);
 }
@@ -212,6 +250,8 @@ uint32_t* TextureStore::Lock(HTEXTURE tex, bool readonly, int left, int top, int
     return nullptr;
   }
   if (texture->target && !ReadBack(*texture)) return nullptr;
+  if (!EnsurePixels(*texture)) return nullptr;
+  if (!readonly) texture->file.clear();
   if (texture->page) {
     const Texture* page = FindAny(texture->page);
     if (!page) return nullptr;
@@ -328,6 +368,7 @@ void TextureStore::Upload(Texture& texture) {
     return;
   }
   const bool fresh = texture.gl == 0;
+  if (fresh && !EnsurePixels(texture)) return;
   if (fresh) glGenTextures(1, &texture.gl);
   glBindTexture(GL_TEXTURE_2D, texture.gl);
   if (fresh) {
@@ -336,6 +377,7 @@ void TextureStore::Upload(Texture& texture) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, havePixels ? texture.pixels.data() : nullptr);
     texture.dirty = DirtyRect();
+    DropPixels(texture);
     return;
   }
   if (texture.pixels.empty()) {

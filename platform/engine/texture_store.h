@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +39,14 @@ class TextureStore {
   HTEXTURE Create(int width, int height);
   // ARGB pixels, width * height of them, top row first.
   HTEXTURE CreateFromPixels(int width, int height, std::vector<uint32_t> pixels);
+  // Decodes again the image file that a texture was loaded from: its name and whether it was read as a
+  // ".packet" file; false when it cannot. Set by the engine before textures are loaded from files.
+  using Reloader = std::function<bool(const std::string& file, bool packet, std::vector<uint32_t>* pixels)>;
+  void SetReloader(Reloader reloader);
+  // As CreateFromPixels, for an image loaded from a file. A texture too large for the atlas keeps no
+  // pixels on the CPU while they are not needed: they are decoded from the file again for its first
+  // drawing (and dropped once uploaded) and for locks; once written, they stay.
+  HTEXTURE CreateFromFile(int width, int height, std::vector<uint32_t> pixels, std::string file, bool packet);
   void Free(HTEXTURE tex);
   bool GetSize(HTEXTURE tex, int* width, int* height);
   uint32_t* Lock(HTEXTURE tex, bool readonly, int left, int top, int width, int height);
@@ -54,6 +64,8 @@ class TextureStore {
     bool inAtlas;
   };
   bool Resolve(HTEXTURE tex, View* view);
+  // Bytes of pixels given back since the last call.
+  size_t TakeReleasedBytes() { return releasedBytes_.exchange(0); }
   // Changes whenever a texture is freed: a View taken before may be stale.
   uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
 
@@ -94,6 +106,8 @@ class TextureStore {
     int pageX = 0, pageY = 0;  // the texture's top-left pixel in its page
     bool copyStale = true;     // a paged texture's own copy lags its page
     bool isPage = false;
+    std::string file;  // the image file to decode the pixels from again; empty once written
+    bool filePacket = false;
   };
   struct Target {
     int width = 0;
@@ -115,6 +129,9 @@ class TextureStore {
   void WriteToPage(Texture& texture, const uint32_t* pixels, int left, int top, int width, int height);
   void FreeFromPage(Texture& texture);
   void UploadOwnCopy(Texture& texture);
+  // The pixels of a texture that keeps them in its file, decoded; false when they cannot be.
+  bool EnsurePixels(Texture& texture);
+  void DropPixels(Texture& texture);
   bool EnsureTargetGl(Target& target, Texture& texture);
   bool ReadBack(Texture& texture);
   void Upload(Texture& texture);
@@ -132,6 +149,8 @@ class TextureStore {
   };
   std::vector<Page> pages_;
   std::atomic<uint64_t> generation_{0};
+  std::atomic<size_t> releasedBytes_{0};
+  Reloader reloader_;
   std::vector<GLuint> releasedTextures_;
   std::vector<GLuint> releasedFramebuffers_;
   std::vector<GLuint> releasedRenderbuffers_;

@@ -233,6 +233,52 @@ TEST_F(EngineResourceTest, AMissingFileIsLoggedOnceHoweverOftenItIsAskedFor) {
   EXPECT_EQ(LogLinesContaining("gone.dat"), 1);
 }
 
+TEST_F(EngineResourceTest, ALargeTextureFromAFileDrawsAndLocksAsBeforeItsPixelsWentUp) {
+  constexpr int kSide = 200;  // too large for the atlas
+  std::vector<uint32_t> image(kSide * kSide);
+  for (int i = 0; i < kSide * kSide; ++i)
+    image[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+  ASSERT_TRUE(WritePngFile("big-source.png", image.data(), kSide, kSide));
+  WriteFile("Images/big.packet", Scrambled(ReadFile("big-source.png")));
+  hge_->System_SetState(HGE_PACKETFILES, true);
+  const HTEXTURE tex = hge_->Texture_Load("Images\\big.packet");
+  ASSERT_NE(tex, 0u);
+  hge_->System_SetState(HGE_PACKETFILES, false);  // the file is read again as it was loaded
+
+  auto expectPixels = [&](const char* when) {
+    uint32_t* pixels = nullptr;
+    std::thread([&] { pixels = hge_->Texture_Lock(tex, true); }).join();
+    ASSERT_NE(pixels, nullptr) << when;
+    int wrong = 0;
+    for (int i = 0; i < kSide * kSide; ++i) wrong += pixels[i] != image[i];
+    hge_->Texture_Unlock(tex);
+    EXPECT_EQ(wrong, 0) << when;
+  };
+  auto expectDrawn = [&](const char* when) {
+    const float u = static_cast<float>(kWidth) / kSide, v = static_cast<float>(kHeight) / kSide;
+    hgeQuad q = Quad(0, 0, kWidth, kHeight, tex, BLEND_DEFAULT);
+    q.v[1].tx = q.v[2].tx = u;
+    q.v[2].ty = q.v[3].ty = v;
+    DrawFrame(0xFF000000, [&] { hge_->Gfx_RenderQuad(&q); });
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) wrong += !ColorNear(Pixel(x, y), image[y * kSide + x], 1);
+    EXPECT_EQ(wrong, 0) << when;
+  };
+  expectDrawn("first drawing");
+  expectPixels("locked on another thread after its first drawing");
+  expectDrawn("second drawing");
+
+  uint32_t* pixels = hge_->Texture_Lock(tex, false);
+  ASSERT_NE(pixels, nullptr);
+  for (int i = 0; i < kSide * kSide; ++i) pixels[i] = image[i] = ~image[i] | 0xFF000000u;
+  hge_->Texture_Unlock(tex);
+  std::filesystem::remove("Images/big.packet");
+  expectDrawn("written");
+  expectPixels("written, with its file gone");
+  hge_->Texture_Free(tex);
+}
+
 TEST_F(EngineResourceTest, TheLogTakesWholeLinesFromManyThreads) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
