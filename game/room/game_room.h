@@ -18,6 +18,7 @@
 #include "hall/hall_channel.h"
 #include "hall/hall_channel_sink.h"
 
+class BulletManager;
 class CannonPanel;
 class EngineAnimation;
 class GdiGlyphFont;
@@ -54,6 +55,7 @@ class GameRoom : public HallChannelSink {
   TargetManager* GetTargetManager() { return targetManager.get(); }
   CannonPanel* GetCannonPanel() { return cannonPanel.get(); }
   LockDisplay* GetLockDisplay() { return lockDisplay.get(); }
+  BulletManager* GetBulletManager() { return bulletManager.get(); }
 
   // ---- HUD helpers ----
   // The point lies on the play field's side of the seat's line (only y counts); false for no seat.
@@ -241,6 +243,7 @@ class GameRoom : public HallChannelSink {
   std::unique_ptr<ResourceManager> resourceManager;
   std::unique_ptr<TargetManager> targetManager;
   std::unique_ptr<CannonPanel> cannonPanel;
+  std::unique_ptr<BulletManager> bulletManager;
   std::unique_ptr<LockDisplay> lockDisplay;
 
   // The cannon panel and the target manager as the senders read them; owned by the room.

@@ -4,6 +4,7 @@
 
 #include "game/effects/particle_explosions.h"
 #include "game/room/game_room.h"
+#include "game/seats/bullet_manager.h"
 #include "game/seats/cannon_panel.h"
 #include "game/seats/lock_display.h"
 #include "game/sound/sound_manager.h"
@@ -56,6 +57,7 @@ GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
   cannonPanel = std::make_unique<CannonPanel>(hallChannel.get());
   seatReadings = cannonPanel.get();
   lockDisplay = std::make_unique<LockDisplay>(cannonPanel.get(), &roomType);
+  bulletManager = std::make_unique<BulletManager>(hallChannel.get(), lockDisplay.get(), targetManager.get(), &frozen);
   lastShotTime = timeGetTime();
 }
 
@@ -63,6 +65,7 @@ GameRoom::~GameRoom() {
   bubbleFont.reset();
   ReleaseFonts();
   SoundManager::Destroy();
+  bulletManager.reset();
   targetReadings = nullptr;
   targetManager.reset();
   lockDisplay.reset();
@@ -164,7 +167,9 @@ bool GameRoom::Init(std::atomic<int32_t>* progress) {
   if (!ReachStep(progress, 10) || !targetManager->LoadResources(resourceManager.get())) return false;
   if (!ReachStep(progress, 20)) return false;
   cannonPanel->LoadResources(resourceManager.get());
-  for (int32_t step : {25, 30, 35, 40, 45, 50}) {
+  if (!ReachStep(progress, 25)) return false;
+  bulletManager->LoadResources(resourceManager.get());
+  for (int32_t step : {30, 35, 40, 45, 50}) {
     if (!ReachStep(progress, step)) return false;
   }
   if (!LoadHudResources(progress)) return false;
@@ -207,6 +212,7 @@ bool GameRoom::Frame(float dt) {
   UpdateShake(dt);
   targetManager->Update(dt, frozen);
   cannonPanel->Update(dt);
+  bulletManager->Update(dt);
   lockDisplay->Update(dt);
   if (lastPingTime > 0 && timeGetTime() - lastPingTime >= kPingPeriodMs) SendPing();
   return false;
@@ -214,6 +220,7 @@ bool GameRoom::Frame(float dt) {
 
 bool GameRoom::Render(float sx, float sy) {
   targetManager->Render(shakeOffsetX, shakeOffsetY, sx, sy);
+  bulletManager->Render(shakeOffsetX, shakeOffsetY, sx, sy);
   cannonPanel->Render(0, 0, sx, sy);
   lockDisplay->Render(shakeOffsetX, shakeOffsetY, sx, sy);
   SetWindowTitle();

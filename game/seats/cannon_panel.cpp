@@ -57,7 +57,7 @@ bool CannonPanel::LoadResources(ResourceManager* rm) {
     nameFont_[i - 1]->SetColor(kNameColor, -1);
   }
   for (int32_t type = 0; type < kCannonTypeCount; ++type) LoadCannonPictures(rm, type);
-  for (int n = 1; n <= 4; ++n) ionBullet_[n - 1] = Animation(rm, "bullet%d_ion", n);
+  for (int32_t type = 5; type < kCannonTypeCount; ++type) ionBullet_[type - 4] = Animation(rm, "bullet%d_ion", type - 3);
   scoreBox_ = rm->GetSprite("score_box");
   scoreDigits_ = rm->GetAnimation("credit_num");
   ionCard_ = rm->GetSprite("card_ion");

@@ -87,7 +87,7 @@ class CannonPanel final : public SeatReadings {
   EngineSprite* plate_ = nullptr;
   EngineSprite* deco_[kSeatCount] = {};
   CannonPictures cannons_[kCannonTypeCount];
-  // "bullet%d_ion" with the ion number 1-4 (types 4-7), lengthening the ion cannons' muzzle.
+  // By ion type 4-7: "bullet%d_ion" with the type's number, lengthening the muzzle (none for type 4).
   EngineAnimation* ionBullet_[4] = {};
   std::unique_ptr<GdiGlyphFont> nameFont_[kSeatCount];
   EngineAnimation* betDigits_ = nullptr;

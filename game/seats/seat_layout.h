@@ -5,8 +5,12 @@
 
 #include "game/geometry/path_geometry.h"
 
+// Angles in single precision, as the aiming angles are kept.
+constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
+constexpr float kThreeHalfPi = 4.712389f;
 constexpr float kTwoPi = 6.2831855f;
+constexpr float kFiveHalfPi = 7.853982f;
 constexpr float kDesignWidth = 1366.0f;
 constexpr float kDesignHeight = 768.0f;
 // Badges circle by ten degrees a frame.

@@ -96,8 +96,8 @@ std::vector<ManifestEntry> FetchedByTheGame() {
   add("animation", "bullet%d_norm%d", {{2, 4}, {1, 2}});
   add("animation", "bullet%d_ion%d", {{2, 4}, {1, 2}});
   add("animation", "bullet%d_ion", {{2, 4}});
-  add("animation", "net%d", {{2, 4}});
-  add("animation", "net%ds", {{2, 4}});
+  add("animation", "net%d", {{1, 4}});
+  add("animation", "net%ds", {{1, 4}});
   for (const char* p : {"cannon%d_normal", "cannon%d_normal_a", "cannonlv%d_norm_other", "cannonlv%d_norm",
                         "cannon%d_ion", "cannon%d_double"})
     add("animation", p, {{2, 4}});

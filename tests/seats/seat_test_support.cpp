@@ -82,6 +82,7 @@ SeatPictureSet::SeatPictureSet(const std::vector<std::string>& without) {
            << (p.animation ? "Animation" : "Sprite") << " \"" << p.name << "\" { texture = \"t_" << p.name
            << "\" rect = 0, 0, " << p.width << ", " << p.height << " hotspot = " << p.hotX << ", " << p.hotY;
     if (p.animation) script << " frames = " << p.frames << " fps = 30";
+    if (p.name.rfind("net", 0) == 0) script << " mode = FORWARD, NOLOOP";
     script << " }\n";
   }
   fake.AddFile("seats.res", script.str());
