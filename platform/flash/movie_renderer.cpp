@@ -67,6 +67,8 @@ MovieRenderer::~MovieRenderer() {
 void MovieRenderer::Draw(cairo_t* cr, const TimelineState& root, const Matrix& stage, Quality quality) {
   quality_ = quality;
   drawn_ = 0;
+  edgesDrawn_ = 0;
+  pixelsTinted_ = 0;
   cairo_set_antialias(cr, quality == Quality::kLow ? CAIRO_ANTIALIAS_NONE
                           : quality == Quality::kMedium ? CAIRO_ANTIALIAS_FAST
                                                         : CAIRO_ANTIALIAS_GOOD);
@@ -128,8 +130,10 @@ bool MovieRenderer::SetFill(cairo_t* cr, const FillStyle& fill, const ColorTrans
     cairo_surface_t* surface = BitmapSurface(fill.bitmapId);
     if (!surface) return false;
     cairo_surface_t* tinted = nullptr;
-    if (!color.IsIdentity()) {
-      const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const size_t pixels = static_cast<size_t>(w) * h;
+    if (!color.IsIdentity() && pixelsTinted_ + pixels <= kMaxTintedPixels) {
+      pixelsTinted_ += pixels;
       tinted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
       const uint32_t* from = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
       uint32_t* to = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(tinted));
@@ -138,7 +142,7 @@ bool MovieRenderer::SetFill(cairo_t* cr, const FillStyle& fill, const ColorTrans
         return false;
       }
       cairo_surface_flush(tinted);
-      for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) to[i] = TransformPixel(from[i], color);
+      for (size_t i = 0; i < pixels; ++i) to[i] = TransformPixel(from[i], color);
       cairo_surface_mark_dirty(tinted);
     }
     pattern = cairo_pattern_create_for_surface(tinted ? tinted : surface);
@@ -162,6 +166,8 @@ bool MovieRenderer::SetFill(cairo_t* cr, const FillStyle& fill, const ColorTrans
 }
 
 void MovieRenderer::DrawShape(cairo_t* cr, const Shape& shape, const Matrix& matrix, const ColorTransform& color) {
+  if (edgesDrawn_ + shape.edgeCount > kMaxDrawnEdges) return;
+  edgesDrawn_ += shape.edgeCount;
   if (!SetMatrix(cr, matrix)) return;
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   for (size_t f = 0; f < shape.fills.size(); ++f) {

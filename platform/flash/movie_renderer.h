@@ -1,7 +1,9 @@
 #pragma once
 // Draws the current frame of a playing movie with cairo: shapes with solid, gradient and bitmap fills
 // and their lines, through every display object's matrix and colour transform. Mask layers are not
-// drawn. The number of objects drawn in one frame is bounded (kMaxDrawnObjects).
+// drawn. The work of one frame is bounded: the objects drawn (kMaxDrawnObjects), the edges drawn
+// (kMaxDrawnEdges; further shapes are left out) and the bitmap pixels recoloured by colour transforms
+// (kMaxTintedPixels; further bitmaps are drawn in their own colours).
 
 #include <cairo.h>
 
@@ -16,6 +18,8 @@ enum class Quality { kLow, kMedium, kHigh };
 class MovieRenderer {
  public:
   static constexpr int kMaxDrawnObjects = 20000;
+  static constexpr size_t kMaxDrawnEdges = 4u << 20;
+  static constexpr size_t kMaxTintedPixels = 16u << 20;
 
   explicit MovieRenderer(const Movie& movie) : movie_(movie) {}
   ~MovieRenderer();
@@ -35,6 +39,8 @@ class MovieRenderer {
   const Movie& movie_;
   Quality quality_ = Quality::kHigh;
   int drawn_ = 0;
+  size_t edgesDrawn_ = 0;
+  size_t pixelsTinted_ = 0;
   std::map<uint16_t, cairo_surface_t*> surfaces_;  // bitmaps as cairo surfaces, made on first use
 };
 

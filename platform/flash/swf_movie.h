@@ -70,6 +70,7 @@ struct Shape {
   std::vector<std::vector<Contour>> fillContours;  // per fill: closed contours, the fill on their left
   std::vector<LineStyle> lines;
   std::vector<std::vector<Contour>> lineContours;  // per line style: runs of connected edges
+  size_t edgeCount = 0;                            // in all contours and runs
 };
 
 struct Bitmap {

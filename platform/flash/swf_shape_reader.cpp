@@ -177,6 +177,7 @@ class ShapeBuilder {
     if (fill1_) edges_[fill1_ - 1].push_back(e);
     if (fill0_) edges_[fill0_ - 1].push_back(Reversed(e));
     if (line_) AddLineEdge(e);
+    shape_->edgeCount += (fill1_ != 0) + (fill0_ != 0) + (line_ != 0);
     return true;
   }
 
