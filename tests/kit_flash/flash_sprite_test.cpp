@@ -10,6 +10,7 @@
 
 #include "kit/flash/flash_event_sink.h"
 #include "kit/flash/flash_player.h"
+#include "kit/flash/flash_site.h"
 #include "kit/flash/flash_sprite.h"
 #include "platform/win/path_map.h"
 #include "tests/flash/swf_test_movies.h"
@@ -185,6 +186,49 @@ TEST_F(FlashSpriteTest, FsCommandNeedsTwoStringArguments) {
   VariantClear(&args[0]);
   VariantClear(&args[1]);
   EXPECT_EQ(sink->Release(), 0u);
+}
+
+TEST_F(FlashSpriteTest, SiteAnswersAsAWindowlessContainerWithoutAWindow) {
+  FlashPlayer player;
+  ASSERT_TRUE(player.LoadMovie(ResolveWindowsPath(FlashMoviePath("flash_sprite_stop.swf")), 8, 8, nullptr));
+  EXPECT_TRUE(player.RedrawIfDirty());
+  FlashSite* site = new FlashSite(&player);
+  struct Row {
+    const IID* iid;
+    bool answered;
+  };
+  const Row rows[] = {{&IID_IUnknown, true},           {&IID_IOleWindow, true},
+                      {&IID_IOleInPlaceSite, true},     {&IID_IOleInPlaceSiteEx, true},
+                      {&IID_IOleInPlaceSiteWindowless, true}, {&IID_IOleClientSite, true},
+                      {&IID_IOleInPlaceFrame, false},   {&IID_IDispatch, false}};
+  for (const Row& row : rows) {
+    void* object = nullptr;
+    const HRESULT hr = site->QueryInterface(*row.iid, &object);
+    EXPECT_EQ(hr, row.answered ? S_OK : E_NOTIMPL);
+    if (object) static_cast<IUnknown*>(object)->Release();
+  }
+  IOleInPlaceFrame* frame = reinterpret_cast<IOleInPlaceFrame*>(1);
+  IOleInPlaceUIWindow* document = reinterpret_cast<IOleInPlaceUIWindow*>(1);
+  RECT position{}, clip{};
+  OLEINPLACEFRAMEINFO info{};
+  info.fMDIApp = TRUE;
+  EXPECT_EQ(site->GetWindowContext(&frame, &document, &position, &clip, &info), S_OK);
+  EXPECT_EQ(frame, nullptr);
+  EXPECT_EQ(document, nullptr);
+  EXPECT_EQ(position.right, 8);
+  EXPECT_EQ(clip.bottom, 8);
+  EXPECT_FALSE(info.fMDIApp);
+  HWND window = nullptr;
+  EXPECT_EQ(site->GetWindow(&window), E_FAIL);
+  EXPECT_EQ(site->RequestUIActivate(), S_FALSE);
+  EXPECT_EQ(site->AdjustRect(nullptr), E_INVALIDARG);
+  EXPECT_EQ(site->AdjustRect(&position), S_OK);
+  HDC dc = nullptr;
+  EXPECT_EQ(site->GetDC(nullptr, 0, &dc), E_INVALIDARG);
+  EXPECT_FALSE(player.RedrawIfDirty());
+  EXPECT_EQ(site->InvalidateRect(nullptr, FALSE), S_OK);  // asks the player to draw again
+  EXPECT_TRUE(player.RedrawIfDirty());
+  EXPECT_EQ(site->Release(), 0u);
 }
 
 }  // namespace
