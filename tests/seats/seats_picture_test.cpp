@@ -13,14 +13,12 @@
 #include "game/seats/cannon_panel.h"
 #include "game/seats/lock_display.h"
 #include "kit/resources/resource_manager.h"
-#include "platform/engine/reefcore_capture.h"
 #include "tests/game_room/room_fixture.h"
+#include "tests/kit_gui/headless_screen.h"
 
 namespace {
 
-bool NoFrame() { return false; }
-
-constexpr uint32_t kBackground = 0xFF102030;
+constexpr uint32_t kBackground = 0xFF000000;
 constexpr float kPi = 3.1415927f;
 
 // Six players; the own one at chair 4.
@@ -42,17 +40,8 @@ class FullTable : public RecordingHall {
 class SeatsPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hge = hgeCreate(HGE_VERSION);
-    logFile = (std::filesystem::temp_directory_path() / "seats-picture.log").string();
-    hge->System_SetState(HGE_LOGFILE, logFile.c_str());
-    hge->System_SetState(HGE_WINDOWED, true);
-    hge->System_SetState(HGE_USESOUND, false);
-    hge->System_SetState(HGE_SCREENWIDTH, 1366);
-    hge->System_SetState(HGE_SCREENHEIGHT, 768);
-    hge->System_SetState(HGE_PACKETFILES, true);
-    hge->System_SetState(HGE_FRAMEFUNC, &NoFrame);
-    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
-    Engine_KeepFrames(true);
+    std::string error;
+    ASSERT_TRUE(screen.Start(&error)) << error;
     resources = std::make_unique<ResourceManager>();
     resources->ChangeScript("Raviv\\content.packet");
     room = std::make_unique<TestRoom>(std::make_unique<FullTable>());
@@ -66,12 +55,9 @@ class SeatsPictureTest : public ::testing::Test {
   void TearDown() override {
     room.reset();
     resources.reset();
-    hge->System_Shutdown();
-    hge->Release();
   }
 
-  HGE* hge = nullptr;
-  std::string logFile;
+  HeadlessScreen screen{1366, 768, "seats"};
   std::unique_ptr<ResourceManager> resources;
   std::unique_ptr<TestRoom> room;
   CannonPanel* panel = nullptr;
@@ -106,26 +92,16 @@ TEST_F(SeatsPictureTest, SixSeatsWithCannonsNumbersNamesLockAndBullets) {
   bullets->Update(1.0f / 30);
 
   const std::string png = (std::filesystem::temp_directory_path() / "seats-picture.png").string();
-  for (int frame = 0; frame < 2; ++frame) {
-    if (frame == 1) {
-      ASSERT_TRUE(Engine_CaptureFrame(png.c_str(), 1));
-    }
-    ASSERT_TRUE(hge->Gfx_BeginScene());
-    hge->Gfx_Clear(kBackground);
+  ASSERT_TRUE(screen.Frame([&] {
     bullets->Render(0, 0, 1, 1);
     panel->Render(0, 0, 1, 1);
     locks->Render(0, 0, 1, 1);
-    hge->Gfx_EndScene();
-  }
-  std::vector<uint32_t> pixels;
-  int w = 0, h = 0;
-  ASSERT_TRUE(Engine_GetLastFrame(&pixels, &w, &h));
-  ASSERT_EQ(w, 1366);
+  }, png.c_str()));
   auto inkAround = [&](float cx, float cy, int r) {
     int ink = 0;
     for (int y = static_cast<int>(cy) - r; y <= static_cast<int>(cy) + r; ++y)
       for (int x = static_cast<int>(cx) - r; x <= static_cast<int>(cx) + r; ++x)
-        if (x >= 0 && y >= 0 && x < w && y < h) ink += pixels[static_cast<size_t>(y) * w + x] != kBackground;
+        if (x >= 0 && y >= 0 && x < screen.Width() && y < screen.Height()) ink += screen.Pixel(x, y) != kBackground;
     return ink;
   };
   for (uint16_t seat = 0; seat < 6; ++seat) {
