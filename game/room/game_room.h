@@ -142,6 +142,11 @@ class GameRoom : public HallChannelSink {
   int32_t maxBet = 9900;
   int32_t defaultBet = 0;
   int32_t roomType = 0;
+  bool betChangeBlocked = false;
+  uint32_t betLimitTipValue = 0;     // above 0: wrapping from the maximum bet shows the bet-limit tip
+  bool blockFireWhenLagging = false;
+  float bulletSpeed[gamecmd::kCannonTypeCount] = {};     // by cannon type
+  float bulletNetParam[gamecmd::kCannonTypeCount] = {};  // by cannon type
 
   // ---- Own cannon ----
   int32_t cannonType = 1;
@@ -149,6 +154,9 @@ class GameRoom : public HallChannelSink {
   int32_t cannonLevel = 1;
   int32_t bulletCounter = 0;
   bool frozen = false;
+  bool autoFire = false;     // toggled with F10, kept across scenes
+  bool betLimitTip = false;  // the bet wrapped from the maximum to the minimum
+  int64_t rightHoldStart = 0;  // game clock when the right arrow began to be held; 0 while not held
   int64_t baseScore[gamecmd::kSeatCount] = {};  // by view seat
 
   // ---- Exchange and firing tips ----
@@ -187,6 +195,12 @@ class GameRoom : public HallChannelSink {
   // ---- Wheels and challenges ----
   bool wheelRunning = false;
   int32_t challengeAttempts = 0;
+
+  // ---- The end of the program ----
+  bool exitRequested = false;
+  bool matchEndCountdown = false;
+  uint32_t matchEndStart = 0;     // timeGetTime
+  uint32_t matchEndDuration = 0;  // milliseconds
 
   // ---- The start clock cell: a clock value, made when the channel starts ----
   std::unique_ptr<uint32_t> startClock;
@@ -246,6 +260,9 @@ class GameRoom : public HallChannelSink {
   std::unique_ptr<BulletManager> bulletManager;
   std::unique_ptr<LockDisplay> lockDisplay;
 
+  // The engine window is the active window (auto-fire shoots only then).
+  virtual bool GameWindowActive();
+
   // The cannon panel and the target manager as the senders read them; owned by the room.
   SeatReadings* seatReadings = nullptr;
   TargetReadings* targetReadings = nullptr;
@@ -259,9 +276,40 @@ class GameRoom : public HallChannelSink {
 
   // Moves the loading to its next step; false once the loading has been stopped.
   bool ReachStep(std::atomic<int32_t>* progress, int32_t percent);
+
+  // What a frame reads once at its start: system time, game clock, the own chair and its view seat.
+  struct FrameView {
+    uint32_t now = 0;
+    int64_t elapsed = 0;
+    uint16_t own = gamecmd::kNoChair;
+    uint16_t seat = gamecmd::kNoChair;
+  };
+
+  // The frame (game_room_frame.cpp, game_room_input.cpp).
+  void HandleFunctionKeys(const FrameView& view);
+  void OnFunctionKey(int key, const FrameView& view);
+  bool Confirm(const char* question);
+  void LockNext(const FrameView& view);
+  void DropLock(const FrameView& view);
+  void SendLockRequest(uint16_t chair, bool unlock);
+  void HandlePlayInput(const FrameView& view);
+  bool BetChangeRefused(uint16_t seat) const;
+  void ShowOwnCannon(uint16_t seat);
+  void HandleExchangeKeys();
+  void HandleBuyToMax(const FrameView& view, bool typing);
+  bool AimCannon(uint16_t seat, PathPoint2* muzzle, float* angle);
+  bool WantsToShoot(bool typing);
+  void Shoot(const FrameView& view, const PathPoint2& muzzle, float angle);
+  void UpdateInfoSeat(uint16_t ownSeat);
+  void UpdateObjects(float dt);
+  bool EndsNow(uint32_t now);
+  bool ShutDownChannel();
+  void RenderIdleWarning();
+
   bool LoadFonts(const std::string& fontFile);
   bool LoadHudResources(std::atomic<int32_t>* progress);
   void ApplyScene(const gamecmd::SceneRecord& scene);
+  void ShowBetOnEverySeat(int32_t newBet);
   void ReadSettings();
   void ApplyVolumes();
   void ReleaseFonts();
@@ -280,6 +328,10 @@ class GameRoom : public HallChannelSink {
   bool SeatBusy(uint16_t view) const;
 
   std::unique_ptr<HallChannel> hallChannel;
+  // A held right button raises the bet once: set by the frame that raised it, cleared by one without it.
+  bool rightButtonLatch_ = false;
+  // The info box's scale, the screen height over the design height, read by the first frame that needs it.
+  float infoBoxScale_ = 0;
   // A scene record that arrived while Init still loaded: applied by the first frame after it.
   std::unique_ptr<gamecmd::SceneRecord> heldScene_;
   int holdDepth_ = 0;

@@ -22,8 +22,6 @@ GameRoom* g_instance = nullptr;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kRed = 0xFFFF0000;
-// Once the room configuration has sent the first ping, the frame pings this often (system time).
-constexpr uint32_t kPingPeriodMs = 2000;
 
 std::string WindowsFontFile() {
   char folder[MAX_PATH] = {};
@@ -202,27 +200,4 @@ void GameRoom::ResetSeatOfChair(uint16_t chair) {
 void GameRoom::ShowMessage(const char* text, uint8_t flag) {
   if (!text) return;
   engine->System_Log("%s (%u)", text, static_cast<unsigned>(flag));
-}
-
-bool GameRoom::Frame(float dt) {
-  if (heldScene_ && gameCommandsAccepted) {
-    std::unique_ptr<gamecmd::SceneRecord> scene = std::move(heldScene_);
-    ApplyScene(*scene);
-  }
-  UpdateShake(dt);
-  targetManager->Update(dt, frozen);
-  cannonPanel->Update(dt);
-  bulletManager->Update(dt);
-  lockDisplay->Update(dt);
-  if (lastPingTime > 0 && timeGetTime() - lastPingTime >= kPingPeriodMs) SendPing();
-  return false;
-}
-
-bool GameRoom::Render(float sx, float sy) {
-  targetManager->Render(shakeOffsetX, shakeOffsetY, sx, sy);
-  bulletManager->Render(shakeOffsetX, shakeOffsetY, sx, sy);
-  cannonPanel->Render(0, 0, sx, sy);
-  lockDisplay->Render(shakeOffsetX, shakeOffsetY, sx, sy);
-  SetWindowTitle();
-  return false;
 }

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/room/bet_steps.h"
 #include "game/room/game_room.h"
+#include "game/seats/cannon_panel.h"
 #include "platform/engine/reefcore.h"
 #include "platform/win/winapi.h"
 
@@ -10,12 +12,6 @@ namespace {
 
 constexpr uint8_t kStatusFree = 0;
 constexpr uint8_t kStatusPlaying = 100;
-
-// The group of the cannon type stays; the bet picks the type within it.
-int32_t CannonTypeForBet(int32_t cannonType, int32_t bet) {
-  const int32_t group = cannonType / 4 * 4;
-  return group + (bet < 200 ? 1 : bet < 700 ? 2 : 3);
-}
 
 }  // namespace
 
@@ -52,7 +48,12 @@ void GameRoom::ApplyScene(const gamecmd::SceneRecord& scene) {
   voucherCount = 0;
   for (uint16_t chair = 0; chair < gamecmd::kSeatCount; ++chair) {
     uint16_t view = 0;
-    if (ViewSeatOf(chair, &view)) baseScore[view] = scene.Base[chair];
+    if (!ViewSeatOf(chair, &view)) continue;
+    if (cannonPanel) {
+      cannonPanel->ResetSeat(view);
+      cannonPanel->AddScore(view, scene.Score[chair]);
+    }
+    baseScore[view] = scene.Base[chair];
   }
   sceneReady = true;
 
@@ -70,15 +71,23 @@ void GameRoom::ApplyScene(const gamecmd::SceneRecord& scene) {
     if (own && ViewSeatOf(hallChannel->GetMyChair(), &ownView) && baseScore[ownView] == 0 &&
         SeatScore(ownView) == 0)
       SendExchange(true, true);
-    bet = maxBet;
-    cannonType = CannonTypeForBet(cannonType, bet);
+    ShowBetOnEverySeat(maxBet);
   }
-  if (defaultBet >= minBet && defaultBet <= maxBet) {
-    bet = defaultBet;
-    cannonType = CannonTypeForBet(cannonType, bet);
-  }
+  if (defaultBet >= minBet && defaultBet <= maxBet) ShowBetOnEverySeat(defaultBet);
   ReadSettings();
   ApplyVolumes();
+}
+
+// Every seat shows the own bet's cannon with one barrel until its player's own bet and shots arrive.
+void GameRoom::ShowBetOnEverySeat(int32_t newBet) {
+  bet = newBet;
+  cannonType = CannonTypeForBet(cannonType, bet);
+  if (!cannonPanel) return;
+  for (uint16_t seat = 0; seat < gamecmd::kSeatCount; ++seat) {
+    cannonPanel->SetCannonType(seat, cannonType);
+    cannonPanel->SetBet(seat, bet);
+    cannonPanel->SetBarrels(seat, 1);
+  }
 }
 
 void GameRoom::ReadSettings() {

@@ -12,14 +12,6 @@ namespace {
 constexpr uint16_t kOwnChair = 4;  // at a six-chair table its view seat is 4 too
 constexpr uint16_t kOwnView = 4;
 
-template <typename R>
-R RecordOf(const SentCommand& sent) {
-  R r{};
-  EXPECT_EQ(sent.record.size(), sizeof r);
-  if (sent.record.size() == sizeof r) std::memcpy(&r, sent.record.data(), sizeof r);
-  return r;
-}
-
 class SendersTest : public RoomFixture {
  protected:
   void SetUp() override {

@@ -117,6 +117,15 @@ class TestRoom : public GameRoom {
   int closes = 0;
 };
 
+// The record a sent command carries; a zeroed record (and a failure) when the size differs.
+template <typename R>
+R RecordOf(const SentCommand& sent) {
+  R r{};
+  EXPECT_EQ(sent.record.size(), sizeof r);
+  if (sent.record.size() == sizeof r) std::memcpy(&r, sent.record.data(), sizeof r);
+  return r;
+}
+
 // The fake game clock: milliseconds since the process "started".
 inline uint64_t& FakeNowMs() {
   static uint64_t now = 0;

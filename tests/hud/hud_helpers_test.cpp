@@ -198,6 +198,7 @@ TEST_F(HudHelpersTest, FramePingsEveryTwoSecondsOnceTheFirstPingWasSent) {
   SetMillisecondClockForTesting(&FakeClock);
   room->startClock = std::make_unique<uint32_t>(0);
   room->gameCommandsAccepted = true;
+  room->lastShotTime = 5000;  // a shot just now: the frame does not end the program for idling
   room->Frame(0.03f);
   EXPECT_TRUE(hall->sent.empty());
   room->SendPing();
