@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/room/bet_steps.h"
+#include "game/seats/bullet_manager.h"
 #include "game/seats/cannon_panel.h"
 #include "game/seats/lock_display.h"
 #include "kit/engine/engine_animation.h"
@@ -280,9 +281,11 @@ TEST_F(FrameTest, ExchangesWithADivisorOf0SendNothing) {
 // ---- Aim and fire ----
 
 TEST_F(FrameTest, AHeldLeftButtonFiresEvery300MsAndPaysForEachShot) {
+  room->bulletSpeed[1] = 10;
   fake.HoldKey(VK_LBUTTON, true);
   Step();
   ASSERT_EQ(1u, Shots());
+  ASSERT_EQ(1u, room->GetBulletManager()->Bullets().size());  // the own bullet flies at once
   const FireCommand first = RecordOf<FireCommand>(Take(kSubFire)[0]);
   EXPECT_EQ(1, first.CannonType);
   EXPECT_EQ(1000, first.Bet);
