@@ -1,9 +1,7 @@
 #include "kit/text/shared_font_file.h"
 
-#include <cstring>
 #include <map>
 #include <mutex>
-#include <new>
 
 namespace {
 
@@ -41,11 +39,16 @@ std::shared_ptr<const SharedFontFile> SharedFontFile::Open(HGE* engine, const ch
   engine->System_SetState(HGE_PACKETFILES, true);
   if (!data) return nullptr;
   *found = true;
-  std::unique_ptr<uint8_t[]> bytes(size > 0 ? new (std::nothrow) uint8_t[size] : nullptr);
-  if (bytes) std::memcpy(bytes.get(), data, size);
-  engine->Resource_Free(data);
-  if (!bytes) return nullptr;
-  std::shared_ptr<const SharedFontFile> file(new SharedFontFile(std::move(bytes), size));
+  std::shared_ptr<const SharedFontFile> file(new SharedFontFile(data, size));
+  if (size == 0) return nullptr;
   registry.files[name] = file;
   return file;
+}
+
+SharedFontFile::SharedFontFile(void* block, size_t size)
+    : engine_(hgeCreate(HGE_VERSION)), block_(block), size_(size) {}
+
+SharedFontFile::~SharedFontFile() {
+  engine_->Resource_Free(block_);
+  engine_->Release();
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,25 @@ uint8_t* ReadWholeFile(const std::string& path, size_t* size) {
   data[expected] = 0;
   *size = expected;
   return data;
+}
+
+// A large file mapped privately instead of read: only the pages that are used become resident, and
+// writes stay private. The byte after the file's end, inside its last page, reads as zero as the read
+// form's terminator does; a file that ends on a page boundary is read instead. Null when not mapped.
+uint8_t* MapWholeFile(const std::string& path, size_t* size) {
+  constexpr off_t kMapFrom = 1 << 20;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  void* data = MAP_FAILED;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kMapFrom && st.st_size <= UINT32_MAX &&
+      st.st_size % ::sysconf(_SC_PAGESIZE) != 0) {
+    data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+  }
+  ::close(fd);
+  if (data == MAP_FAILED) return nullptr;
+  *size = static_cast<size_t>(st.st_size);
+  return static_cast<uint8_t*>(data);
 }
 
 }  // namespace
@@ -570,7 +590,14 @@ void* ReefCore::ReadResource(const char* what, const char* filename, uint32_t* s
     return nullptr;
   }
   size_t length = 0;
-  uint8_t* data = ReadWholeFile(ResolveWindowsPath(filename), &length);
+  const std::string path = ResolveWindowsPath(filename);
+  uint8_t* data = MapWholeFile(path, &length);
+  if (data) {
+    std::lock_guard<std::mutex> lock(mappedMutex_);
+    mapped_[data] = length;
+  } else {
+    data = ReadWholeFile(path, &length);
+  }
   if (!data) {
     LogFailureOnce(what, filename, "cannot be read");
     return nullptr;
@@ -580,7 +607,19 @@ void* ReefCore::ReadResource(const char* what, const char* filename, uint32_t* s
   return data;
 }
 
-void ReefCore::Resource_Free(void* res) { std::free(res); }
+void ReefCore::Resource_Free(void* res) {
+  if (!res) return;
+  {
+    std::lock_guard<std::mutex> lock(mappedMutex_);
+    auto it = mapped_.find(res);
+    if (it != mapped_.end()) {
+      ::munmap(res, it->second);
+      mapped_.erase(it);
+      return;
+    }
+  }
+  std::free(res);
+}
 
 bool ReefCore::ReloadImage(const std::string& file, bool packet, std::vector<uint32_t>* pixels) {
   size_t length = 0;

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/engine_host.h"
@@ -145,6 +146,10 @@ class ReefCore final : public HGE {
   SoundMixer sound_{log_};
   InputState input_;
   GlApi gl_;
+
+  // Blocks of Resource_Load that are mapped files, with their lengths.
+  std::mutex mappedMutex_;
+  std::unordered_map<void*, size_t> mapped_;
 
   std::mutex failedMutex_;
   std::set<std::string> failedNames_;

@@ -99,6 +99,25 @@ TEST_F(EngineResourceTest, PacketFilesAreDecodedOnlyWhileStateEightIsOn) {
   }
 }
 
+TEST_F(EngineResourceTest, LargeFilesLoadWholeAndTerminatedAndCanBeWritten) {
+  hge_->System_SetState(HGE_PACKETFILES, true);
+  for (size_t size : {size_t{1} << 20, (size_t{1} << 20) + 4097, size_t{3} << 20}) {
+    const std::vector<uint8_t> plain = Bytes(size, 5);
+    WriteFile("big.dat", plain);
+    WriteFile("big.packet", Scrambled(plain));
+    for (const char* name : {"big.dat", "big.packet"}) {
+      EXPECT_TRUE(LoadsAs(name, plain)) << name << " of " << size << " bytes";
+      uint32_t got = 0;
+      auto* data = static_cast<uint8_t*>(hge_->Resource_Load(name, &got));
+      ASSERT_NE(data, nullptr);
+      EXPECT_EQ(data[got], 0) << "a zero byte follows the file";
+      data[0] ^= 0xFF;  // the block is the caller's, not the file
+      hge_->Resource_Free(data);
+    }
+    EXPECT_EQ(ReadFile("big.dat"), plain);
+  }
+}
+
 TEST_F(EngineResourceTest, MissingFilesGiveNullAndALogLine) {
   uint32_t size = 77;
   EXPECT_EQ(hge_->Resource_Load("Raviv\\nothing.packet", &size), nullptr);

@@ -241,7 +241,7 @@ TEST_F(TrueTypeFontTest, LoadTurnsPacketFilesOffAroundItsOneRead) {
   EXPECT_EQ(font->GetFontSize(), 16);
 }
 
-TEST_F(TrueTypeFontTest, FaceFromTheEnginesBytesIsAPrivateCopy) {
+TEST_F(TrueTypeFontTest, FaceFromTheEnginesBytesKeepsTheBlockUntilTheFontGoes) {
   std::ifstream file(ResolveWindowsPath(SystemFontFile()), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_GT(bytes.size(), 1000000u);
@@ -249,10 +249,13 @@ TEST_F(TrueTypeFontTest, FaceFromTheEnginesBytesIsAPrivateCopy) {
   bytes.clear();
   FontPtr font(TextFont::Create("Raviv\\font.ttc", 16));
   ASSERT_NE(font, nullptr);
-  EXPECT_EQ(engine().OutstandingResources(), 0u) << "the engine's block is freed at once";
+  EXPECT_EQ(engine().OutstandingResources(), 1u) << "the face reads the engine's block in place";
   EXPECT_EQ(static_cast<TrueTypeFont*>(font.get())->GetCharacterAdvance(u'资'), 16);
   font->Render(0, 0, u"资");
   EXPECT_EQ(engine().Quads().size(), 1u);
+  font.reset();
+  EXPECT_EQ(engine().OutstandingResources(), 0u) << "and gives it back with the last font";
+  EXPECT_EQ(engine().BadResourceFrees(), 0);
 }
 
 TEST_F(TrueTypeFontTest, FontsOfOneFileShareOneCopyWhileAnyLives) {
@@ -272,7 +275,7 @@ TEST_F(TrueTypeFontTest, FontsOfOneFileShareOneCopyWhileAnyLives) {
   large.reset();
   FontPtr again(TextFont::Create("Raviv\\font.ttc", 16));
   EXPECT_EQ(engine().ResourceLoads().size(), 2u) << "once no font holds the file, it is read afresh";
-  EXPECT_EQ(engine().OutstandingResources(), 0u);
+  EXPECT_EQ(engine().OutstandingResources(), 1u) << "one block for the file, however many fonts";
 }
 
 TEST_F(TrueTypeFontTest, FailedLoadsGiveNoFontAndFreeTheEnginesBlock) {
