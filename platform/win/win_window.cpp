@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -81,6 +82,18 @@ bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
 uint64_t NowMs() { return winport::CurrentMilliseconds(); }
 
 enum class Taken { kNone, kMessage, kQuit };
+
+std::atomic<void (*)(HWND)>& WindowMoveLoop() {
+  static std::atomic<void (*)(HWND)> loop{nullptr};
+  return loop;
+}
+
+// Turns the thread's outside events into messages; the source's descriptor, or -1.
+int PumpEventSource() {
+  winport::ThreadQueue& queue = *winport::CurrentQueue();
+  if (queue.eventPump) queue.eventPump(queue.eventContext);
+  return queue.eventFd;
+}
 
 // The next posted message, WM_QUIT or timer message of the calling thread that passes the filter.
 Taken TakeMessage(LPMSG out, HWND filter, UINT filterMin, UINT filterMax, bool remove) {
@@ -277,10 +290,15 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
   switch (message) {
     case WM_NCCREATE: return TRUE;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_NCLBUTTONDOWN: {
+      void (*moveLoop)(HWND) = WindowMoveLoop().load();
+      if (static_cast<LRESULT>(wParam) == HTCAPTION && moveLoop) moveLoop(hwnd);
+      return 0;
+    }
     default: return 0;
   }
 }
@@ -421,17 +439,19 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   for (;;) {
     winport::DispatchSentMessages();
+    const int eventFd = PumpEventSource();
     switch (TakeMessage(msg, hwnd, filterMin, filterMax, true)) {
       case Taken::kMessage: return TRUE;
       case Taken::kQuit: return FALSE;
       case Taken::kNone: break;
     }
-    winport::WaitForQueue(NextTimerTimeout(), -1);
+    winport::WaitForQueue(NextTimerTimeout(), eventFd);
   }
 }
 
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   winport::DispatchSentMessages();
+  PumpEventSource();
   return TakeMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) != Taken::kNone;
 }
 
@@ -523,3 +543,17 @@ bool winport::WaitForMessages(std::chrono::steady_clock::time_point deadline) {
     winport::WaitForQueueUntil(timerMs < 0 ? deadline : std::min(deadline, now + std::chrono::milliseconds(timerMs)));
   }
 }
+
+namespace winport {
+
+// Only the thread itself touches these fields.
+void SetThreadEventSource(int fd, void (*pump)(void* context), void* context) {
+  ThreadQueue& queue = *CurrentQueue();
+  queue.eventFd = pump ? fd : -1;
+  queue.eventPump = fd >= 0 ? pump : nullptr;
+  queue.eventContext = context;
+}
+
+void SetWindowMoveLoop(void (*moveLoop)(HWND hwnd)) { WindowMoveLoop().store(moveLoop); }
+
+}  // namespace winport

@@ -25,6 +25,8 @@ constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCHITTEST = 0x0084;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
@@ -41,9 +43,15 @@ constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_IME_CHAR = 0x0286;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
+
+// WM_NCHITTEST answers.
+constexpr LRESULT HTTRANSPARENT = -1;
+constexpr LRESULT HTCLIENT = 1;
+constexpr LRESULT HTCAPTION = 2;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -288,6 +296,16 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exitCode);
+
+namespace winport {
+// An outside source of input events for the calling thread (a display connection): its message pump
+// calls pump(context) before it looks for messages and wakes when fd becomes readable. The pump turns
+// the source's events into messages of the thread's windows. fd -1 removes the source.
+void SetThreadEventSource(int fd, void (*pump)(void* context), void* context);
+// The system's modal window move, run by DefWindowProcA for WM_NCLBUTTONDOWN with HTCAPTION; it returns
+// when the left button is released. Without one the message does nothing.
+void SetWindowMoveLoop(void (*moveLoop)(HWND hwnd));
+}  // namespace winport
 
 // WM_TIMER to the window (or, with a null window, to the calling thread) every elapse milliseconds.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);

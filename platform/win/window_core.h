@@ -81,6 +81,10 @@ struct ThreadQueue {
   int quitCode = 0;
   bool closed = false;            // the thread has ended
   int wakeFd = -1;                // eventfd, readable while there is news
+  // An outside source of input (a display connection) pumped by this thread's message loop.
+  int eventFd = -1;
+  void (*eventPump)(void* context) = nullptr;
+  void* eventContext = nullptr;
   const std::thread::id thread = std::this_thread::get_id();
 };
 

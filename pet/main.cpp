@@ -1,0 +1,19 @@
+// Tallowin: the desktop pet the hall starts with "/Title:<the hall window's title>".
+
+#include <cstdio>
+#include <string>
+
+#include "pet/pet_shell.h"
+#include "platform/flash/shockwave_flash.h"
+
+int main(int argc, char** argv) {
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  RegisterFlashControl();  // the movie control is installed with the program
+  const int code = WinMain(nullptr, nullptr, commandLine.data(), 0);
+  std::fflush(nullptr);
+  return code;
+}

@@ -1,0 +1,359 @@
+#include "platform/pet/layered_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "platform/win/win_module.h"
+
+namespace {
+
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr int kMoveLoopPollMs = 20;
+
+struct ShownWindow {
+  ::Window xwindow = 0;
+  Pixmap pixmap = 0;
+  int width = 0;
+  int height = 0;
+  POINT position{};
+  std::vector<uint8_t> mask;  // 1 where the shown pixel is not fully transparent
+};
+
+// The display connection of the thread that installed the layer; that thread alone uses it.
+struct LayeredDisplay {
+  ::Display* display = nullptr;
+  Visual* visual = nullptr;
+  Colormap colormap = 0;
+  GC gc = nullptr;  // for 32-bit drawables, made with the first pixmap
+  bool composited = false;
+  POINT pointer{};
+  bool pointerKnown = false;
+  std::map<HWND, ShownWindow> windows;
+};
+
+LayeredDisplay*& State() {
+  static LayeredDisplay* state = nullptr;
+  return state;
+}
+
+LPARAM PointParam(int x, int y) {
+  return static_cast<LPARAM>(static_cast<uint16_t>(x) | (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+}
+
+HWND WindowOf(const LayeredDisplay& state, ::Window xwindow) {
+  for (const auto& [hwnd, shown] : state.windows) {
+    if (shown.xwindow == xwindow) return hwnd;
+  }
+  return nullptr;
+}
+
+bool IsComposited(::Display* display) {
+  char name[32];
+  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(display));
+  return XGetSelectionOwner(display, XInternAtom(display, name, False)) != None;
+}
+
+// A left press ends the pump, so that the window move finds the events that follow it on the display.
+bool HandleEvent(LayeredDisplay& state, const XEvent& event) {
+  if (event.type != ButtonPress && event.type != ButtonRelease && event.type != MotionNotify) return true;
+  const HWND hwnd = WindowOf(state, event.xany.window);
+  if (!hwnd) return true;
+  if (event.type == MotionNotify) {
+    state.pointer = POINT{event.xmotion.x_root, event.xmotion.y_root};
+    state.pointerKnown = true;
+    PostMessageA(hwnd, WM_MOUSEMOVE, 0, PointParam(event.xmotion.x, event.xmotion.y));
+    return true;
+  }
+  const XButtonEvent& button = event.xbutton;
+  state.pointer = POINT{button.x_root, button.y_root};
+  state.pointerKnown = true;
+  const LPARAM where = PointParam(button.x, button.y);
+  if (event.type == ButtonPress) {
+    if (SendMessageA(hwnd, WM_NCHITTEST, 0, PointParam(button.x_root, button.y_root)) == HTTRANSPARENT) return true;
+    if (button.button == Button1) {
+      PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
+      return false;
+    }
+    if (button.button == Button3) PostMessageA(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, where);
+    return true;
+  }
+  if (button.button == Button1) PostMessageA(hwnd, WM_LBUTTONUP, 0, where);
+  if (button.button == Button3) PostMessageA(hwnd, WM_RBUTTONUP, 0, where);
+  return true;
+}
+
+void PumpEvents(void* /*context*/) {
+  LayeredDisplay* state = State();
+  if (!state) return;
+  while (XPending(state->display) > 0) {
+    XEvent event;
+    XNextEvent(state->display, &event);
+    if (!HandleEvent(*state, event)) return;
+  }
+}
+
+void MoveTo(LayeredDisplay& state, HWND hwnd, ShownWindow& shown, int x, int y) {
+  if (x == shown.position.x && y == shown.position.y) return;
+  shown.position = POINT{x, y};
+  XMoveWindow(state.display, shown.xwindow, x, y);
+  XFlush(state.display);
+  SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool LeftButtonHeld(LayeredDisplay& state) {
+  ::Window root = 0;
+  ::Window child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int buttons = 0;
+  XQueryPointer(state.display, DefaultRootWindow(state.display), &root, &child, &rootX, &rootY, &x, &y, &buttons);
+  return (buttons & Button1Mask) != 0;
+}
+
+// Follows the pointer from the press until the left button is released; the release is taken here.
+void MoveLoop(HWND hwnd) {
+  LayeredDisplay* state = State();
+  if (!state || !state->windows.count(hwnd)) return;
+  ShownWindow& shown = state->windows[hwnd];
+  const POINT press = state->pointer;
+  const POINT start = shown.position;
+  bool checkedAfterSync = false;
+  for (;;) {
+    while (XPending(state->display) > 0) {
+      XEvent event;
+      XNextEvent(state->display, &event);
+      if (event.type == MotionNotify) {
+        state->pointer = POINT{event.xmotion.x_root, event.xmotion.y_root};
+      } else if (event.type == ButtonRelease && event.xbutton.button == Button1) {
+        state->pointer = POINT{event.xbutton.x_root, event.xbutton.y_root};
+        MoveTo(*state, hwnd, shown, start.x + state->pointer.x - press.x, start.y + state->pointer.y - press.y);
+        return;
+      } else {
+        continue;
+      }
+      MoveTo(*state, hwnd, shown, start.x + state->pointer.x - press.x, start.y + state->pointer.y - press.y);
+    }
+    if (!LeftButtonHeld(*state)) {
+      // The release may still be on its way: take what the display holds once more, then stop.
+      if (checkedAfterSync) return;
+      XSync(state->display, False);
+      checkedAfterSync = true;
+      continue;
+    }
+    pollfd fd{ConnectionNumber(state->display), POLLIN, 0};
+    ::poll(&fd, 1, kMoveLoopPollMs);
+  }
+}
+
+bool CreateShownWindow(LayeredDisplay& state, ShownWindow& shown, POINT at, int width, int height) {
+  XSetWindowAttributes attributes{};
+  attributes.colormap = state.colormap;
+  attributes.border_pixel = 0;
+  attributes.background_pixel = 0;
+  attributes.override_redirect = True;
+  attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  shown.xwindow = XCreateWindow(state.display, DefaultRootWindow(state.display), at.x, at.y,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 32, InputOutput,
+                                state.visual, CWColormap | CWBorderPixel | CWBackPixel | CWOverrideRedirect | CWEventMask,
+                                &attributes);
+  if (!shown.xwindow) return false;
+  const long pid = static_cast<long>(::getpid());
+  XChangeProperty(state.display, shown.xwindow, XInternAtom(state.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  XStoreName(state.display, shown.xwindow, "Layered");
+  shown.position = at;
+  shown.width = width;
+  shown.height = height;
+  XMapRaised(state.display, shown.xwindow);
+  return true;
+}
+
+// The source pixels as the window shows them: premultiplied B, G, R, A.
+std::vector<uint8_t> ShownPixels(const BITMAP& bitmap, POINT from, SIZE size, const BLENDFUNCTION* blend,
+                                 DWORD flags) {
+  const bool perPixel = (flags & ULW_ALPHA) && blend && (blend->AlphaFormat & AC_SRC_ALPHA);
+  const unsigned constant = (flags & ULW_ALPHA) && blend ? blend->SourceConstantAlpha : 255;
+  std::vector<uint8_t> pixels(static_cast<size_t>(size.cx) * size.cy * 4);
+  const auto* source = static_cast<const uint8_t*>(bitmap.bmBits);
+  for (int y = 0; y < size.cy; ++y) {
+    const uint8_t* in = source + static_cast<size_t>(from.y + y) * bitmap.bmWidthBytes + from.x * 4;
+    uint8_t* out = pixels.data() + static_cast<size_t>(y) * size.cx * 4;
+    for (int x = 0; x < size.cx; ++x, in += 4, out += 4) {
+      const unsigned alpha = perPixel ? in[3] : 255;
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(in[c] * constant / 255);
+      out[3] = static_cast<uint8_t>(alpha * constant / 255);
+    }
+  }
+  return pixels;
+}
+
+std::vector<uint8_t> AlphaMask(const std::vector<uint8_t>& pixels) {
+  std::vector<uint8_t> mask(pixels.size() / 4);
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = pixels[i * 4 + 3] != 0;
+  return mask;
+}
+
+void ApplyShape(LayeredDisplay& state, const ShownWindow& shown) {
+  std::vector<XRectangle> runs;
+  for (int y = 0; y < shown.height; ++y) {
+    const uint8_t* row = shown.mask.data() + static_cast<size_t>(y) * shown.width;
+    for (int x = 0; x < shown.width;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      const int begin = x;
+      while (x < shown.width && row[x]) ++x;
+      runs.push_back(XRectangle{static_cast<short>(begin), static_cast<short>(y),
+                                static_cast<unsigned short>(x - begin), 1});
+    }
+  }
+  const int count = static_cast<int>(runs.size());
+  XShapeCombineRectangles(state.display, shown.xwindow, ShapeInput, 0, 0, runs.data(), count, ShapeSet, YXBanded);
+  if (!state.composited) {
+    XShapeCombineRectangles(state.display, shown.xwindow, ShapeBounding, 0, 0, runs.data(), count, ShapeSet,
+                            YXBanded);
+  }
+}
+
+void ShowPixels(LayeredDisplay& state, ShownWindow& shown, std::vector<uint8_t>& pixels) {
+  if (!shown.pixmap) {
+    shown.pixmap = XCreatePixmap(state.display, shown.xwindow, static_cast<unsigned>(shown.width),
+                                 static_cast<unsigned>(shown.height), 32);
+    if (!state.gc) state.gc = XCreateGC(state.display, shown.pixmap, 0, nullptr);
+  }
+  XImage* image = XCreateImage(state.display, state.visual, 32, ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
+                               static_cast<unsigned>(shown.width), static_cast<unsigned>(shown.height), 32, 0);
+  if (!image) return;
+  image->byte_order = LSBFirst;
+  XPutImage(state.display, shown.pixmap, state.gc, image, 0, 0, 0, 0, static_cast<unsigned>(shown.width),
+            static_cast<unsigned>(shown.height));
+  image->data = nullptr;  // the pixels belong to the caller
+  XDestroyImage(image);
+  XSetWindowBackgroundPixmap(state.display, shown.xwindow, shown.pixmap);
+  XClearWindow(state.display, shown.xwindow);
+}
+
+void Resize(LayeredDisplay& state, ShownWindow& shown, int width, int height) {
+  if (width == shown.width && height == shown.height) return;
+  if (shown.pixmap) XFreePixmap(state.display, shown.pixmap);
+  shown.pixmap = 0;
+  shown.width = width;
+  shown.height = height;
+  shown.mask.clear();
+  XResizeWindow(state.display, shown.xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
+}  // namespace
+
+bool InstallLayeredWindows() {
+  if (State()) return true;
+  ::Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XVisualInfo info{};
+  int shapeEvent = 0, shapeError = 0;
+  if (!XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info) ||
+      !XShapeQueryExtension(display, &shapeEvent, &shapeError)) {
+    XCloseDisplay(display);
+    return false;
+  }
+  auto* state = new LayeredDisplay;
+  state->display = display;
+  state->visual = info.visual;
+  state->colormap = XCreateColormap(display, DefaultRootWindow(display), info.visual, AllocNone);
+  state->composited = IsComposited(display);
+  State() = state;
+  static const ModuleExport kExports[] = {
+      {"UpdateLayeredWindow", reinterpret_cast<FARPROC>(&UpdateLayeredWindow)}};
+  InstallModule("User32.DLL", kExports, 1);
+  winport::SetThreadEventSource(ConnectionNumber(display), PumpEvents, nullptr);
+  winport::SetWindowMoveLoop(MoveLoop);
+  return true;
+}
+
+void RemoveLayeredWindows() {
+  LayeredDisplay* state = State();
+  if (!state) return;
+  winport::SetWindowMoveLoop(nullptr);
+  winport::SetThreadEventSource(-1, nullptr, nullptr);
+  UninstallModule("User32.DLL");
+  for (auto& [hwnd, shown] : state->windows) {
+    if (shown.pixmap) XFreePixmap(state->display, shown.pixmap);
+    XDestroyWindow(state->display, shown.xwindow);
+  }
+  if (state->gc) XFreeGC(state->display, state->gc);
+  XFreeColormap(state->display, state->colormap);
+  XCloseDisplay(state->display);
+  delete state;
+  State() = nullptr;
+}
+
+BOOL UpdateLayeredWindow(HWND hwnd, HDC /*dstDc*/, POINT* dstPoint, SIZE* size, HDC srcDc, POINT* srcPoint,
+                         COLORREF /*key*/, BLENDFUNCTION* blend, DWORD flags) {
+  LayeredDisplay* state = State();
+  RECT rect{};
+  BITMAP bitmap{};
+  HGDIOBJ object = srcDc ? GetCurrentObject(srcDc, OBJ_BITMAP) : nullptr;
+  if (!state || !size || size->cx <= 0 || size->cy <= 0 || !GetWindowRect(hwnd, &rect) || !object ||
+      GetObjectA(object, sizeof bitmap, &bitmap) == 0 || bitmap.bmBitsPixel != 32 || !bitmap.bmBits) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const POINT from = srcPoint ? *srcPoint : POINT{0, 0};
+  const LONG rows = bitmap.bmHeight < 0 ? -bitmap.bmHeight : bitmap.bmHeight;
+  if (from.x < 0 || from.y < 0 || from.x + size->cx > bitmap.bmWidth || from.y + size->cy > rows) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const POINT to = dstPoint ? *dstPoint : POINT{rect.left, rect.top};
+  ShownWindow& shown = state->windows[hwnd];
+  if (!shown.xwindow && !CreateShownWindow(*state, shown, to, size->cx, size->cy)) {
+    state->windows.erase(hwnd);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Resize(*state, shown, size->cx, size->cy);
+  std::vector<uint8_t> pixels = ShownPixels(bitmap, from, *size, blend, flags);
+  std::vector<uint8_t> mask = AlphaMask(pixels);
+  if (mask != shown.mask) {
+    shown.mask = std::move(mask);
+    ApplyShape(*state, shown);
+  }
+  ShowPixels(*state, shown, pixels);
+  MoveTo(*state, hwnd, shown, to.x, to.y);
+  XFlush(state->display);
+  return TRUE;
+}
+
+BOOL GetCursorPos(POINT* point) {
+  LayeredDisplay* state = State();
+  if (!point || !state) return FALSE;
+  if (!state->pointerKnown) {
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(state->display, DefaultRootWindow(state->display), &root, &child, &state->pointer.x,
+                  &state->pointer.y, &x, &y, &buttons);
+  }
+  *point = state->pointer;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+  RECT rect{};
+  if (!point || !GetWindowRect(hwnd, &rect)) return FALSE;
+  point->x -= rect.left;
+  point->y -= rect.top;
+  return TRUE;
+}
+
+BOOL ReleaseCapture() { return TRUE; }
