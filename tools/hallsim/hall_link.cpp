@@ -6,6 +6,9 @@
 #include "platform/win/win_window.h"
 
 namespace {
+
+constexpr UINT kPetClicked = WM_USER + 87;  // the desktop pet was clicked
+
 const char kHallClass[] = "HallSimWND";
 }  // namespace
 
@@ -92,6 +95,10 @@ LRESULT HallLink::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   HallLink* link = reinterpret_cast<HallLink*>(GetWindowLongA(window, GWL_USERDATA));
+  if (message == kPetClicked && link) {
+    ++link->petClicks_;
+    return 0;
+  }
   if (message == WM_COPYDATA && link) {
     link->OnCopyData(wParam, lParam);
     return TRUE;

@@ -42,6 +42,8 @@ class HallLink {
   // The engine window the game wrote into the block.
   uint32_t GameWindowInBlock() const;
   bool GameClosed() const { return gameClosed_; }
+  // How often the desktop pet reported a click (message 0x457 posted to the hall window).
+  int PetClicks() const { return petClicks_; }
 
   // Sends one message to the game's channel window and returns when the game has taken it; false while the
   // game has not spoken yet, after it has gone, or for a payload above 4096 bytes.
@@ -62,6 +64,7 @@ class HallLink {
   void* block_ = nullptr;
   HWND gameChannel_ = nullptr;
   bool gameClosed_ = false;
+  int petClicks_ = 0;
   std::deque<LinkMessage> received_;
   std::vector<LinkObserver*> observers_;
 };

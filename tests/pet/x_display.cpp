@@ -1,0 +1,108 @@
+#include "tests/pet/x_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+XvfbServer::~XvfbServer() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  ::waitpid(pid_, nullptr, 0);
+}
+
+// Xvfb writes the display number it chose to the pipe once it accepts clients.
+bool XvfbServer::Start(int width, int height) {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devNull, 1);
+    ::dup2(devNull, 2);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string number;
+  pollfd in{fds[0], POLLIN, 0};
+  char c = 0;
+  while (::poll(&in, 1, 30000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  if (number.empty()) return false;
+  name_ = ":" + number;
+  return true;
+}
+
+XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+
+XClient::~XClient() {
+  if (display_) XCloseDisplay(display_);
+}
+
+Window XClient::FindWindowOf(pid_t pid) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        data && items == 1 && static_cast<pid_t>(*reinterpret_cast<long*>(data)) == pid) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable) {
+        found = children[i];
+      }
+    }
+    if (data) XFree(data);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+WindowGeometry XClient::Geometry(Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, window, &attributes)) return WindowGeometry{};
+  return WindowGeometry{attributes.x, attributes.y, attributes.width, attributes.height};
+}
+
+std::vector<uint32_t> XClient::Capture(Window window, const WindowGeometry& geometry) {
+  std::vector<uint32_t> pixels;
+  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(geometry.width),
+                            static_cast<unsigned>(geometry.height), AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  for (int y = 0; y < geometry.height; ++y) {
+    for (int x = 0; x < geometry.width; ++x) pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)));
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+void XClient::MovePointer(int x, int y) {
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+  XSync(display_, False);
+}
+
+void XClient::Press() {
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XSync(display_, False);
+}
+
+void XClient::Release() {
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XSync(display_, False);
+}
