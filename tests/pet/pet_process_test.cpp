@@ -124,7 +124,7 @@ TEST_F(PetProcessTest, AppearsAtTheBottomRightAndShowsTheMovieWithTransparentPix
 
   const std::vector<uint32_t> pixels = Capture(window);
   ASSERT_EQ(pixels.size(), static_cast<size_t>(kPetSize * kPetSize));
-  WritePngFile("pet_capture.png", pixels.data(), kPetSize, kPetSize);
+  WritePngFile((folder_->Path() + "/pet_capture.png").c_str(), pixels.data(), kPetSize, kPetSize);
   EXPECT_GT(Count(pixels, 0), kPetSize * kPetSize / 4) << "the corners around the pet are transparent";
   EXPECT_GT(Opaque(pixels), kPetSize * kPetSize / 8) << "the pet's body is opaque";
   EXPECT_EQ(pixels[0] >> 24, 0u);
