@@ -23,6 +23,8 @@ namespace {
 
 volatile sig_atomic_t stopRequested = 0;
 
+const char kHallTitle[] = "HallSim";  // the hall window's title
+
 void OnStopSignal(int) { stopRequested = 1; }
 
 const char kUsage[] = u8""
@@ -39,6 +41,8 @@ const char kUsage[] = u8""
     "  -g, --game-dir=DIR   the game folder, current folder of PROGRAM (default: hallsim's own folder)\n"
     "  -t, --token=NAME     name of the room-token block (default: hallsim.<pid>)\n"
     "  -n, --no-start       start no program: print the switch to give a game and wait for it\n"
+    "  -p, --pet            also start the desktop pet Tallowin from the game folder with\n"
+    "                       \"/Title:<the hall window's title>\"\n"
     "      --timeout=MS     default time limit of a scenario's waits (default 30000; 0: none)\n"
     "      --user=ID        built-in table: own user id (default 1001)\n"
     "      --table=N        built-in table: table number (default 1)\n"
@@ -59,6 +63,7 @@ struct Options {
   std::string gameDir;
   std::string token;
   bool noStart = false;
+  bool pet = false;
   int timeoutMs = 30000;
   long user = 1001;
   long table = 1;
@@ -91,6 +96,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       {"scenario", required_argument, nullptr, 's'}, {"log", required_argument, nullptr, 'l'},
       {"game-dir", required_argument, nullptr, 'g'}, {"token", required_argument, nullptr, 't'},
       {"no-start", no_argument, nullptr, 'n'},       {"timeout", required_argument, nullptr, kTimeout},
+      {"pet", no_argument, nullptr, 'p'},
       {"user", required_argument, nullptr, kUser},   {"table", required_argument, nullptr, kTable},
       {"chair", required_argument, nullptr, kChair}, {"chairs", required_argument, nullptr, kChairs},
       {"bots", required_argument, nullptr, kBots},   {"nick", required_argument, nullptr, kNick},
@@ -98,7 +104,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0}};
   long timeout = options->timeoutMs;
   for (;;) {
-    const int c = getopt_long(argc, argv, "+s:l:g:t:nh", longOptions, nullptr);
+    const int c = getopt_long(argc, argv, "+s:l:g:t:nph", longOptions, nullptr);
     if (c == -1) break;
     bool ok = true;
     switch (c) {
@@ -107,6 +113,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       case 'g': options->gameDir = optarg; break;
       case 't': options->token = optarg; break;
       case 'n': options->noStart = true; break;
+      case 'p': options->pet = true; break;
       case kTimeout: ok = ToLong(optarg, 0, 86400000, &timeout); break;
       case kUser: ok = ToLong(optarg, 0, 0xFFFFFFFFL, &options->user); break;
       case kTable: ok = ToLong(optarg, 0, 0xFFFF, &options->table); break;
@@ -211,7 +218,7 @@ int main(int argc, char** argv) {
   }
   HallLink link;
   link.AddObserver(&log);
-  if (!link.Open(options.token, "HallSim", &error)) {
+  if (!link.Open(options.token, kHallTitle, &error)) {
     std::fprintf(stderr, "hallsim: %s\n", error.c_str());
     return 1;
   }
@@ -233,6 +240,17 @@ int main(int argc, char** argv) {
     log.Note("started " + argvOut[0] + " in " + options.gameDir);
   }
 
+  ChildProcess pet;
+  if (options.pet) {
+    const std::vector<std::string> petArgv = {ProgramPath("Tallowin", options.gameDir),
+                                              "/Title:" + std::string(kHallTitle)};
+    if (pet.Start(petArgv, options.gameDir, &error)) {
+      log.Note("started " + petArgv[0] + " " + petArgv[1]);
+    } else {
+      log.Note("FAILED to start the pet: " + error);
+    }
+  }
+
   ScenarioRunner runner(&link, options.noStart ? nullptr : &program, &log, options.timeoutMs, &stopRequested);
   if (!runner.Run(steps, &error)) {
     std::fprintf(stderr, "hallsim: %s\n", error.c_str());
@@ -245,5 +263,6 @@ int main(int argc, char** argv) {
     log.Note("program ended with code " + std::to_string(program.ExitCode()));
   }
   log.Note("game window in the block " + std::to_string(link.GameWindowInBlock()));
+  if (options.pet) log.Note("pet clicks " + std::to_string(link.PetClicks()));
   return 0;
 }
