@@ -181,6 +181,7 @@ bool ReefCore::System_Initiate() {
     hwnd_ = host_->CreateEngineWindow(title.c_str(), &ReefCore::RequestCloseThunk, this);
   }
 
+  LoadInputScript();
   if (const char* path = std::getenv("REEFCORE_CAPTURE")) {
     const char* frame = std::getenv("REEFCORE_CAPTURE_FRAME");
     CaptureFrame(path, frame ? std::max(1, std::atoi(frame)) : 1);
@@ -298,6 +299,7 @@ bool ReefCore::System_Start() {
     WaitForFrameSlot();
     if (host_) host_->PumpMessages();
     input_.BeginFrame();
+    PushScriptedInput();
     PollEvents();
     ApplyWindowChanges();
     if (closeRequested_.exchange(false) && AskExit()) break;
@@ -357,6 +359,20 @@ void ReefCore::AdvanceTimer() {
     fpsCount_ = 0;
     fpsWindowStart_ = now;
   }
+}
+
+void ReefCore::LoadInputScript() {
+  scriptFrame_ = 0;
+  const char* path = std::getenv("REEFCORE_INPUT");
+  if (!path) return;
+  std::string error;
+  if (!inputScript_.Load(path, &error)) log_.Writef("REEFCORE_INPUT: %s", error.c_str());
+}
+
+void ReefCore::PushScriptedInput() {
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  for (SDL_Event event : inputScript_.EventsOf(++scriptFrame_, window ? SDL_GetWindowID(window) : 0))
+    SDL_PushEvent(&event);
 }
 
 void ReefCore::PollEvents() {

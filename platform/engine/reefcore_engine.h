@@ -19,6 +19,7 @@
 #include "platform/engine/engine_log.h"
 #include "platform/engine/gfx_renderer.h"
 #include "platform/engine/gl_api.h"
+#include "platform/engine/input_script.h"
 #include "platform/engine/input_state.h"
 #include "platform/engine/reefcore.h"
 #include "platform/engine/reefcore_capture.h"
@@ -117,6 +118,9 @@ class ReefCore final : public HGE {
   bool CreateWindowAndContext();
   void DestroyWindowAndContext();
   void HandleEvent(const SDL_Event& event);
+  void LoadInputScript();
+  // The scripted events of the frame being started go into SDL's queue ahead of the frame's polling.
+  void PushScriptedInput();
   void PollEvents();
   void ApplyWindowChanges();
   bool AskExit();
@@ -145,6 +149,9 @@ class ReefCore final : public HGE {
   GfxRenderer renderer_{textures_, log_};
   SoundMixer sound_{log_};
   InputState input_;
+  // REEFCORE_INPUT's steps and the number of the frame being started (1 = the first of System_Start).
+  InputScript inputScript_;
+  int scriptFrame_ = 0;
   GlApi gl_;
 
   // Blocks of Resource_Load that are mapped files, with their lengths.

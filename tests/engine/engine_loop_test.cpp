@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -423,6 +424,55 @@ TEST_F(EngineLoopTest, SystemStartRefusesWithoutInitiateOrFrameFunction) {
   hge_->System_SetState(HGE_FRAMEFUNC, static_cast<hgeCallback>(nullptr));
   ASSERT_TRUE(hge_->System_Initiate());
   EXPECT_FALSE(hge_->System_Start());
+}
+
+TEST_F(EngineLoopTest, AnInputScriptPlaysItsStepsInTheFramesItNames) {
+  const std::string script = folder_->path() + "/input.txt";
+  std::ofstream(script) << "# pointer, then a click and a key\n"
+                           "2 mouse 10 20\n"
+                           "3 button left down\n"
+                           "3 key Space down\n"
+                           "4 key Space up\n";
+  setenv("REEFCORE_INPUT", script.c_str(), 1);
+  StartEngine();
+  unsetenv("REEFCORE_INPUT");
+  struct Frame {
+    float x, y;
+    bool click, space, spaceUp;
+  };
+  std::vector<Frame> seen;
+  LoopScript::frame = [&] {
+    Frame f{};
+    hge_->Input_GetMousePos(&f.x, &f.y);
+    f.click = hge_->Input_KeyDown(HGEK_LBUTTON);
+    f.space = hge_->Input_KeyDown(HGEK_SPACE);
+    f.spaceUp = hge_->Input_KeyUp(HGEK_SPACE);
+    seen.push_back(f);
+    return seen.size() == 4;
+  };
+  ASSERT_TRUE(hge_->System_Start());
+  ASSERT_EQ(4u, seen.size());
+  EXPECT_FALSE(seen[0].click || seen[0].space);
+  EXPECT_EQ(10, seen[1].x);
+  EXPECT_EQ(20, seen[1].y);
+  EXPECT_TRUE(seen[2].click && seen[2].space);
+  EXPECT_TRUE(seen[3].spaceUp);
+}
+
+TEST_F(EngineLoopTest, ABadInputScriptIsLoggedAndPlaysNothing) {
+  const std::string script = folder_->path() + "/input.txt";
+  std::ofstream(script) << "1 key Space down\n1 key NoSuchKey down\n";
+  setenv("REEFCORE_INPUT", script.c_str(), 1);
+  StartEngine();
+  unsetenv("REEFCORE_INPUT");
+  bool space = false;
+  LoopScript::frame = [&] {
+    space |= hge_->Input_GetKeyState(HGEK_SPACE);
+    return true;
+  };
+  ASSERT_TRUE(hge_->System_Start());
+  EXPECT_FALSE(space);
+  EXPECT_EQ(1, LogLinesContaining("input.txt:2: not a step"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "game/geometry/path_geometry.h"
+#include "game/room/game_commands.h"
 #include "tests/support/child_process.h"
 #include "platform/win/winapi.h"
 
@@ -143,6 +146,54 @@ TEST_F(RavivProcessTest, ACrashLeavesANamedDumpBesideTheProgramAndFailsTheProces
   closedir(dir);
   ASSERT_FALSE(dump.empty());
   EXPECT_THAT(ReadWholeFile(temp.Path() + "/" + dump), HasSubstr("signal: 11 SIGSEGV"));
+}
+
+// The scene record that makes the own seat (chair 4) playable with a score of 100000, as hex.
+std::string SceneHex() {
+  gamecmd::SceneRecord scene{};
+  scene.Version = gamecmd::kSceneVersion;
+  scene.Score[4] = 100000;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&scene);
+  std::string hex;
+  char pair[3];
+  for (size_t i = 0; i < sizeof scene; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+    hex += pair;
+  }
+  return hex;
+}
+
+TEST_F(RavivProcessTest, AScriptedShotReachesTheHallAsAFireCommand) {
+  const std::string scenario = temp.Path() + "/shot.scenario";
+  std::ofstream(scenario) << "wait connect timeout=30000\n"
+                             "connect\n"
+                             "config user=1001 table=1 chair=4 chairs=6\n"
+                             "enter user=1001 chair=4 status=play coins=100000\n"
+                             "wait recv 1/1 cmd=101/1 timeout=30000\n"
+                             "command 101/101 hex=" << SceneHex() << "\n"
+                             "wait recv 1/1 cmd=100/2 timeout=30000\n"
+                             "closegame\n"
+                             "wait exit code=0 timeout=10000\n";
+  // Space held and the pointer straight above the own cannon from the first frame on: the game shoots
+  // once the scene has arrived.
+  const std::string input = temp.Path() + "/shot.input";
+  std::ofstream(input) << "1 mouse 670 300\n1 key Space down\n";
+  const std::string log = temp.Path() + "/hallsim.log";
+  // A screen on which the window is 1366 x 768, the design size: own seat 4 stands at (670, 681).
+  const int code = RunProgram({HALLSIM_PATH, "-s", scenario, "-l", log, "-g", GAME_FOLDER},
+                              {{"WINPORT_DIR=" + winportDir, "REEFCORE_INPUT=" + input, "WINPORT_SCREEN=1366x900",
+                                "WINPORT_WORKAREA=1366x900"},
+                               "",
+                               temp.Path() + "/hallsim.out"},
+                              90000);
+  const std::string text = ReadWholeFile(log);
+  ASSERT_EQ(0, code) << text << ReadWholeFile(temp.Path() + "/hallsim.out");
+
+  std::smatch shot;
+  ASSERT_TRUE(std::regex_search(text, shot, std::regex(R"(cmd=100/2 FireCommand record=24 (.*))"))) << text;
+  char angle[48];
+  std::snprintf(angle, sizeof angle, "%.9g", static_cast<double>(HeadingAngle(670, 300, 670, 681)));
+  EXPECT_THAT(shot[1].str(), HasSubstr(std::string("CannonType=1 Angle=") + angle + " Bet=1000 Barrels=1 LockTargetId=0 BulletNo=1"));
 }
 
 }  // namespace
