@@ -13,14 +13,7 @@ constexpr float kStartAngle = 1.0f;
 constexpr float kBezierStep2 = 0.01f;
 constexpr float kBezierStep3 = 0.00001f;
 
-// Rounds to float and keeps the rounding: the empty asm makes the float itself the input of what follows,
-// so the optimiser cannot carry the double on (as it may when it merges a sin and a cos of one angle and
-// vectorises their uses). Every client must compute the same bits.
-float Single(double v) {
-  float rounded = static_cast<float>(v);
-  asm("" : "+x"(rounded));
-  return rounded;
-}
+float Single(double v) { return StoreSingle(v); }
 
 // Distances that are compared, not stored, stay in double.
 double Distance(float x1, float y1, float x2, float y2) {

@@ -19,6 +19,15 @@ struct PathPoint3 {
   float angle;
 };
 
+// Rounds to float and keeps the rounding: the empty asm makes the float itself the input of what follows,
+// so the optimiser cannot carry the double on (as it may when it merges a sin and a cos of one angle and
+// vectorises their uses). Every client must compute the same bits.
+inline float StoreSingle(double v) {
+  float rounded = static_cast<float>(v);
+  asm("" : "+x"(rounded));
+  return rounded;
+}
+
 // A path longer than this is refused: it can only come from a step too small to be meant.
 constexpr size_t kMaxPathPoints = 1u << 18;
 

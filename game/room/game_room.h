@@ -15,6 +15,7 @@
 #include "game/room/game_commands.h"
 #include "game/room/hud_resources.h"
 #include "game/room/room_readings.h"
+#include "game/targets/formation_tables.h"
 #include "hall/hall_channel.h"
 #include "hall/hall_channel_sink.h"
 
@@ -234,6 +235,9 @@ class GameRoom : public HallChannelSink {
   int32_t autoShowHelp = 0;
   bool helpShown = false;
 
+  // ---- Formation tables, rebuilt at every scene start ----
+  FormationTables formationTables;
+
   // ---- Path worker flags ----
   std::atomic<bool> workerQuit{false};
   std::atomic<bool> workerWake{false};
@@ -310,6 +314,7 @@ class GameRoom : public HallChannelSink {
   bool LoadHudResources(std::atomic<int32_t>* progress);
   void ApplyScene(const gamecmd::SceneRecord& scene);
   void ShowBetOnEverySeat(int32_t newBet);
+  void BuildFormationTables();
   void ReadSettings();
   void ApplyVolumes();
   void ReleaseFonts();

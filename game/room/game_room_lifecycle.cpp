@@ -71,6 +71,7 @@ GameRoom::~GameRoom() {
   cannonPanel.reset();
   resourceManager.reset();
   hallChannel.reset();
+  formationTables.FreeAll();
   if (engine) engine->Release();
 }
 

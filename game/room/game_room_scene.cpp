@@ -1,5 +1,6 @@
 // The scene start: the server's scene record makes the game playable.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "game/room/bet_steps.h"
@@ -36,6 +37,7 @@ void GameRoom::ApplyScene(const gamecmd::SceneRecord& scene) {
   linkLooksDead = false;
   lockModeOn = false;
   wheelRunning = false;
+  BuildFormationTables();
 
   sceneReceived = true;
   sellBlocked = scene.Flag != 0;
@@ -88,6 +90,13 @@ void GameRoom::ShowBetOnEverySeat(int32_t newBet) {
     cannonPanel->SetBet(seat, bet);
     cannonPanel->SetBarrels(seat, 1);
   }
+}
+
+// At the window's size and for the own seat, both of which may have changed since the last scene.
+void GameRoom::BuildFormationTables() {
+  const FormationScreen screen{static_cast<float>(engine->System_GetState(HGE_SCREENWIDTH)),
+                               static_cast<float>(engine->System_GetState(HGE_SCREENHEIGHT)), IsOwnChairInTopRow()};
+  formationTables.Build(screen, engine->Timer_GetFPS(), [] { return std::rand(); });
 }
 
 void GameRoom::ReadSettings() {

@@ -198,6 +198,20 @@ TEST_F(GameRoomLifeTest, SceneReadsTheSettingsAndSetsTheVolumes) {
   EXPECT_EQ(40, StateSet(HGE_FXVOLUME));
 }
 
+// The tables follow the window (800 x 600 here) and the own seat: a top-row player's wave enters from the
+// left, the mirror of the bottom row's.
+TEST_F(GameRoomLifeTest, EverySceneStartRebuildsTheFormationTables) {
+  room->gameCommandsAccepted = true;
+  const gamecmd::SceneRecord scene = Scene();
+  ASSERT_TRUE(room->OnScene(100, false, &scene, sizeof scene));
+  for (int type = 0; type < FormationTables::kTypes; ++type)
+    EXPECT_EQ(static_cast<size_t>(FormationTables::kSizes[type]), room->formationTables.Table(type).size());
+  EXPECT_EQ(1212.5f, room->formationTables.Table(0)[0].front().x);
+  hall->user.Chair = 1;
+  ASSERT_TRUE(room->OnScene(100, false, &scene, sizeof scene));
+  EXPECT_EQ(-412.5f, room->formationTables.Table(0)[0].front().x);
+}
+
 TEST_F(GameRoomLifeTest, ABlockedSellSceneBuysAnEmptyOwnSeatUpAndShowsTheMaximumBet) {
   room->gameCommandsAccepted = true;
   room->maxBet = 990;
