@@ -156,8 +156,6 @@ bool RenderFunc() {
 }
 
 bool ExitFunc() {
-  GameRoom* room = GameRoom::Instance();
-  room->workerQuit = true;
-  room->workerWake = true;
+  GameRoom::Instance()->StopPathWorker();
   return true;
 }

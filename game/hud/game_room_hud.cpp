@@ -163,7 +163,5 @@ void GameRoom::SendPing() {
 }
 
 void GameRoom::StopPathWorkerIf(bool stop) {
-  if (!stop) return;
-  workerQuit = true;
-  workerWake = true;
+  if (stop) StopPathWorker();
 }

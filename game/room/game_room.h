@@ -16,6 +16,7 @@
 #include "game/room/hud_resources.h"
 #include "game/room/room_readings.h"
 #include "game/targets/formation_tables.h"
+#include "game/targets/path_worker.h"
 #include "hall/hall_channel.h"
 #include "hall/hall_channel_sink.h"
 
@@ -96,6 +97,15 @@ class GameRoom : public HallChannelSink {
   bool OnIgnoredMessage122(const void* data, uint16_t size);
   bool OnPingReply(const void* data, uint16_t size);
   bool OnWheelEnd(const void* data, uint16_t size);
+  bool OnTargetSpawn(const void* data, uint16_t size);
+  bool OnKindFormation(const void* data, uint16_t size);
+  bool OnFormation(const void* data, uint16_t size);
+
+  // ---- The path worker: started at the end of loading, stopped by the exit function and the teardown ----
+  bool StartPathWorker();
+  // Tells the worker to end after the path it is sampling.
+  void StopPathWorker();
+  PathWorker& GetPathWorker() { return pathWorker; }
 
   // ---- Requests to the server (group 100); none is sent while the own user looks on ----
   bool SendGameCommand(uint16_t sub);
@@ -167,6 +177,15 @@ class GameRoom : public HallChannelSink {
   // ---- Target spawning ----
   bool tideActive = false;
   int32_t tideBatchCount = 0;
+  int32_t liveCapBase = 0;
+  int32_t liveCapPerPlayer = 0;
+  int32_t liveCapRandom = 0;
+  int32_t kindMultiplier[gamecmd::kKindCount] = {};
+  float kindSpeed[gamecmd::kKindCount] = {};
+  float kindBoxWidth[gamecmd::kKindCount] = {};
+  float kindBoxHeight[gamecmd::kKindCount] = {};
+  float kindParam[gamecmd::kKindCount] = {};
+  bool formationPending = false;  // a formation's members wait for the scene switch to end
 
   // ---- Screen shake: drawing offsets in screen pixels ----
   float shakeOffsetX = 0;
@@ -237,10 +256,6 @@ class GameRoom : public HallChannelSink {
 
   // ---- Formation tables, rebuilt at every scene start ----
   FormationTables formationTables;
-
-  // ---- Path worker flags ----
-  std::atomic<bool> workerQuit{false};
-  std::atomic<bool> workerWake{false};
 
   // ---- Fonts, made by Init ----
   TextFont* font30A = nullptr;
@@ -320,6 +335,17 @@ class GameRoom : public HallChannelSink {
   void ReleaseFonts();
   void ResetSeatOfChair(uint16_t chair);
 
+  // The window's size and its scale factors against the design space.
+  struct ScreenSize {
+    float w, h, sx, sy, area;
+  };
+  ScreenSize CurrentScreen();
+  static PathPoint2 WindowPoint(const ScreenSize& screen, bool topRow, float x, float y);
+  int32_t SeatedPlayers();
+  size_t CappedBatch(size_t n);
+  bool TableFormation(const gamecmd::FormationRecord& r);
+  void TrackFormation(const gamecmd::FormationRecord& r);
+
   bool HandleGameMessage(uint16_t main, uint16_t sub, const void* data, uint16_t size);
   void HoldGameMessage(uint16_t main, uint16_t sub, const void* data, uint16_t size);
   void ReleaseHeldMessages();
@@ -337,6 +363,7 @@ class GameRoom : public HallChannelSink {
   bool rightButtonLatch_ = false;
   // The info box's scale, the screen height over the design height, read by the first frame that needs it.
   float infoBoxScale_ = 0;
+  PathWorker pathWorker;
   // A scene record that arrived while Init still loaded: applied by the first frame after it.
   std::unique_ptr<gamecmd::SceneRecord> heldScene_;
   int holdDepth_ = 0;

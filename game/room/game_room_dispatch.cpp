@@ -64,6 +64,9 @@ bool GameRoom::DispatchGameCommand(uint16_t sub, const void* data, uint16_t size
     case kSubIgnored122: return OnIgnoredMessage122(data, size);
     case kSubPingReply: return OnPingReply(data, size);
     case kSubWheelEnd: return OnWheelEnd(data, size);
+    case kSubTargetSpawn: return OnTargetSpawn(data, size);
+    case kSubKindFormation: return OnKindFormation(data, size);
+    case kSubFormation: return OnFormation(data, size);
     default:
       // Commands whose handlers belong to game objects the room does not hold yet: the record is
       // checked as its handler checks it and taken without effect.

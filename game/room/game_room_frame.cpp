@@ -68,6 +68,12 @@ void GameRoom::UpdateInfoSeat(uint16_t ownSeat) {
 
 void GameRoom::UpdateObjects(float dt) {
   UpdateShake(dt);
+  // Until the scene backdrop runs its switch, a formation's switch ends at the next frame.
+  if (formationPending && targetManager) {
+    formationPending = false;
+    targetManager->ActivateFormation();
+    sceneReady = true;
+  }
   if (targetManager) targetManager->Update(dt, frozen);
   if (cannonPanel) cannonPanel->Update(dt);
   if (bulletManager) bulletManager->Update(dt);

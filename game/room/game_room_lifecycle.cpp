@@ -49,6 +49,7 @@ void GameRoom::DestroyInstance() {
 GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
     : engine(hgeCreate(HGE_VERSION)), hallChannel(std::move(channel)) {
   targetManager = std::make_unique<TargetManager>(this);
+  targetManager->SetPathWorker(&pathWorker);
   targetManager->SetExplosionEffects(ParticleExplosions::Shared());
   targetReadings = targetManager.get();
   SoundManager::Instance();
@@ -60,6 +61,7 @@ GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
 }
 
 GameRoom::~GameRoom() {
+  pathWorker.Stop();
   bubbleFont.reset();
   ReleaseFonts();
   SoundManager::Destroy();
@@ -175,6 +177,7 @@ bool GameRoom::Init(std::atomic<int32_t>* progress) {
   lockDisplay->LoadResources(resourceManager.get());
   if (!ReachStep(progress, 90) || !SoundManager::Instance()->Init(resourceManager.get())) return false;
   if (!ReachStep(progress, 95)) return false;
+  if (!StartPathWorker()) return false;
 
   if (!ReachStep(progress, 100)) return false;
   if (startClock) *startClock = static_cast<uint32_t>(WinClock());

@@ -32,8 +32,6 @@ bool GameRoom::OnScene(uint8_t gameStatus, bool, const void* data, uint16_t size
 }
 
 void GameRoom::ApplyScene(const gamecmd::SceneRecord& scene) {
-  workerQuit = false;
-  workerWake = false;
   linkLooksDead = false;
   lockModeOn = false;
   wheelRunning = false;

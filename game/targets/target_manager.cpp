@@ -8,6 +8,7 @@
 #include "game/seats/lock_display.h"
 #include "game/targets/halo_targets.h"
 #include "game/targets/number_target.h"
+#include "game/targets/path_worker.h"
 #include "game/targets/ring_targets.h"
 #include "game/targets/spinning_target.h"
 #include "kit/resources/resource_manager.h"
@@ -24,6 +25,7 @@ bool InRange(int32_t kind, int32_t low, int32_t high) { return kind >= low && ki
 TargetManager::TargetManager(GameRoom* room) : engine(hgeCreate(HGE_VERSION)) { context_.room = room; }
 
 TargetManager::~TargetManager() {
+  if (pathWorker_) pathWorker_->WithdrawAll();
   targets.clear();
   engine->Release();
 }
@@ -107,6 +109,8 @@ bool TargetManager::Update(float dt, bool frozen) {
 // target that leaves, dies or swims off is dropped. True when the own seat's lock was dropped.
 bool TargetManager::FollowLocks(LockDisplay& locks, const Target& target, bool stays, uint16_t own) {
   bool ownDropped = false;
+  // A target still waiting for its path is not locked on, even by an id it shares; its path is not read.
+  if (!target.ready) return false;
   for (uint16_t s = 0; s < LockDisplay::kSeatCount; ++s) {
     if (locks.lockId[s] == 0 || static_cast<uint32_t>(locks.lockId[s]) != target.id) continue;
     if (stays && target.state != Target::kDying && target.CurrentOnScreen()) {
@@ -149,7 +153,10 @@ uint32_t TargetManager::CountByGroup(int32_t group) {
 
 void TargetManager::MarkExisting() { markCount = static_cast<uint32_t>(targets.size()); }
 
+// No target waits for the worker afterwards: the replaced ones are deleted, the others made ready (a
+// target whose path did not come in time leaves at the next update with its empty path).
 void TargetManager::ActivateFormation() {
+  if (pathWorker_) pathWorker_->WithdrawAll();
   const size_t replaced = std::min<size_t>(markCount, targets.size());
   targets.erase(targets.begin(), targets.begin() + static_cast<ptrdiff_t>(replaced));
   markCount = 0;

@@ -14,6 +14,7 @@
 
 class HGE;
 class LockDisplay;
+class PathWorker;
 
 class TargetManager final : public TargetReadings {
  public:
@@ -27,6 +28,9 @@ class TargetManager final : public TargetReadings {
 
   // Warms the cache with every target animation and keeps the popup digits; true.
   bool LoadResources(ResourceManager* resources);
+  // The worker that builds the paths of new targets; none stop waiting for it before they are deleted
+  // or made ready here. Null: no worker.
+  void SetPathWorker(PathWorker* worker) { pathWorker_ = worker; }
   // Where kill explosions start; null: no effect is ever found.
   void SetExplosionEffects(ExplosionEffects* effects) { context_.explosions = effects; }
 
@@ -88,4 +92,5 @@ class TargetManager final : public TargetReadings {
   uint32_t markCount = 0;
   HGE* engine;
   TargetContext context_;
+  PathWorker* pathWorker_ = nullptr;
 };
