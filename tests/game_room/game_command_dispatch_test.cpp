@@ -58,7 +58,8 @@ TEST_F(DispatchTest, EveryServerCommandTakesExactlyItsSize) {
     SCOPED_TRACE(r.sub);
     switch (r.rule) {
       case Rule::kExact:
-        EXPECT_TRUE(Dispatch(r.sub, r.size));
+        // An empty formation record names table 0 with no member: the wrong count, refused.
+        EXPECT_EQ(r.sub != kSubFormation, Dispatch(r.sub, r.size));
         EXPECT_FALSE(Dispatch(r.sub, r.size - 1u));
         EXPECT_FALSE(Dispatch(r.sub, r.size + 1u));
         EXPECT_FALSE(Dispatch(r.sub, 0));
@@ -236,10 +237,10 @@ TEST_F(DispatchTest, FormationMembersMustHaveKinds) {
   table.Count = 210;
   table.Kinds[209] = 72;
   EXPECT_FALSE(DispatchRecord(kSubFormation, table));
-  // A table formation of the wrong count makes no member; its scene switch still runs.
+  // A table formation of the wrong count makes no member and is refused; its scene switch still runs.
   table.Type = 2;
   table.Count = 241;
-  EXPECT_TRUE(DispatchRecord(kSubFormation, table));
+  EXPECT_FALSE(DispatchRecord(kSubFormation, table));
 }
 
 TEST_F(DispatchTest, TargetBatchesAreCheckedRecordByRecord) {
