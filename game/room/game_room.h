@@ -20,13 +20,19 @@
 #include "hall/hall_channel.h"
 #include "hall/hall_channel_sink.h"
 
+class BlackWaterOverlay;
+class BroadcastBar;
 class BulletManager;
 class CannonPanel;
+class ChipStacks;
+class CoinSpray;
 class EngineAnimation;
 class GdiGlyphFont;
 class HGE;
 class LockDisplay;
 class ResourceManager;
+class SceneBackdrop;
+class SeatMedallion;
 class TargetManager;
 class TextFont;
 
@@ -58,6 +64,13 @@ class GameRoom : public HallChannelSink {
   CannonPanel* GetCannonPanel() { return cannonPanel.get(); }
   LockDisplay* GetLockDisplay() { return lockDisplay.get(); }
   BulletManager* GetBulletManager() { return bulletManager.get(); }
+  SceneBackdrop* GetSceneBackdrop() { return sceneBackdrop.get(); }
+  CoinSpray* GetCoinSpray() { return coinSpray.get(); }
+  ChipStacks* GetChipStacks() { return chipStacks.get(); }
+  BroadcastBar* GetBroadcastBar() { return broadcastBar.get(); }
+  SeatMedallion* GetBingoMedallion() { return bingoMedallion.get(); }
+  SeatMedallion* GetScoreMedallion() { return scoreMedallion.get(); }
+  BlackWaterOverlay* GetBlackWaterOverlay() { return blackWater.get(); }
 
   // ---- HUD helpers ----
   // The point lies on the play field's side of the seat's line (only y counts); false for no seat.
@@ -278,6 +291,13 @@ class GameRoom : public HallChannelSink {
   std::unique_ptr<CannonPanel> cannonPanel;
   std::unique_ptr<BulletManager> bulletManager;
   std::unique_ptr<LockDisplay> lockDisplay;
+  std::unique_ptr<SceneBackdrop> sceneBackdrop;
+  std::unique_ptr<CoinSpray> coinSpray;
+  std::unique_ptr<ChipStacks> chipStacks;
+  std::unique_ptr<BroadcastBar> broadcastBar;
+  std::unique_ptr<SeatMedallion> bingoMedallion;  // kind A
+  std::unique_ptr<SeatMedallion> scoreMedallion;  // kind B
+  std::unique_ptr<BlackWaterOverlay> blackWater;
 
   // The engine window is the active window (auto-fire shoots only then).
   virtual bool GameWindowActive();
@@ -327,6 +347,8 @@ class GameRoom : public HallChannelSink {
 
   bool LoadFonts(const std::string& fontFile);
   bool LoadHudResources(std::atomic<int32_t>* progress);
+  // Coins, chips, the broadcast bar, the medallions and the black water: progress 35 to 50.
+  bool LoadEffectResources(std::atomic<int32_t>* progress);
   void ApplyScene(const gamecmd::SceneRecord& scene);
   void ShowBetOnEverySeat(int32_t newBet);
   void BuildFormationTables();

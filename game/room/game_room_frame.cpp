@@ -1,10 +1,16 @@
 // The game's frame: input, the seat under the mouse, every object's update in a fixed order, and the
 // end of the program; the idle warning of the play field.
 
+#include "game/effects/broadcast_bar.h"
+#include "game/effects/chip_stacks.h"
+#include "game/effects/coin_spray.h"
+#include "game/effects/scene_backdrop.h"
+#include "game/effects/seat_medallion.h"
 #include "game/room/game_room.h"
 #include "game/seats/bullet_manager.h"
 #include "game/seats/cannon_panel.h"
 #include "game/seats/lock_display.h"
+#include "game/sound/sound_manager.h"
 #include "game/targets/target_manager.h"
 #include "kit/engine/engine_animation.h"
 #include "kit/engine/engine_sprite.h"
@@ -68,16 +74,27 @@ void GameRoom::UpdateInfoSeat(uint16_t ownSeat) {
 
 void GameRoom::UpdateObjects(float dt) {
   UpdateShake(dt);
-  // Until the scene backdrop runs its switch, a formation's switch ends at the next frame.
+  // Until formations start the backdrop's switch, a formation's switch ends at the next frame.
   if (formationPending && targetManager) {
     formationPending = false;
     targetManager->ActivateFormation();
     sceneReady = true;
   }
+  if (sceneBackdrop && sceneBackdrop->Update(dt)) {
+    if (targetManager) targetManager->ActivateFormation();
+    sceneReady = true;
+    SoundManager::Instance()->PlayNextMusic();
+  }
   if (targetManager) targetManager->Update(dt, frozen);
   if (cannonPanel) cannonPanel->Update(dt);
   if (bulletManager) bulletManager->Update(dt);
   if (lockDisplay) lockDisplay->Update(dt);
+  if (coinSpray) coinSpray->Update(dt);
+  if (chipStacks) chipStacks->Update(dt);
+  if (broadcastBar) broadcastBar->Update(dt);
+  if (bingoMedallion) bingoMedallion->Update(dt);
+  if (scoreMedallion) scoreMedallion->Update(dt);
+  if (blackWater) blackWater->Update(dt);
   if (hud.sight) hud.sight->Update(dt);
   if (hud.chairTip) hud.chairTip->Update(dt);
 }
@@ -98,10 +115,20 @@ bool GameRoom::ShutDownChannel() {
 }
 
 bool GameRoom::Render(float sx, float sy) {
+  if (sceneBackdrop) sceneBackdrop->Render(shakeOffsetX, shakeOffsetY, sx, sy, false);
   if (targetManager) targetManager->Render(shakeOffsetX, shakeOffsetY, sx, sy);
+  if (sceneBackdrop) sceneBackdrop->Render(0, 0, sx, sy, true);
   if (bulletManager) bulletManager->Render(shakeOffsetX, shakeOffsetY, sx, sy);
   if (cannonPanel) cannonPanel->Render(0, 0, sx, sy);
   if (lockDisplay) lockDisplay->Render(shakeOffsetX, shakeOffsetY, sx, sy);
+  if (coinSpray) coinSpray->Render(shakeOffsetX, shakeOffsetY, sx, sy);
+  if (chipStacks) chipStacks->Render(0, 0, sx, sy);
+  if (bingoMedallion) bingoMedallion->Render(0, 0, sx, sy);
+  if (scoreMedallion) scoreMedallion->Render(0, 0, sx, sy);
+  if (blackWater) blackWater->Render(0, 0, sx, sy);
+  // The bar is hidden while the idle warning shows.
+  const int64_t idle = GameClockMs() - lastShotClock;
+  if (broadcastBar && (idle <= kIdleWarningMs || idle >= kIdleExitMs)) broadcastBar->Render(sx, sy);
   RenderIdleWarning();
   SetWindowTitle();
   return false;

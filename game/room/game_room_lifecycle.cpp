@@ -1,8 +1,17 @@
 // GameRoom's life: the single instance, the channel start, the loading and the teardown.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
+#include "game/effects/broadcast_bar.h"
+#include "game/effects/chip_stacks.h"
+#include "game/effects/coin_spray.h"
 #include "game/effects/particle_explosions.h"
+#include "game/effects/scene_backdrop.h"
+#include "game/effects/seat_medallion.h"
+#include "game/room/ansi_to_wide.h"
 #include "game/room/game_room.h"
 #include "game/seats/bullet_manager.h"
 #include "game/seats/cannon_panel.h"
@@ -22,6 +31,8 @@ GameRoom* g_instance = nullptr;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kRed = 0xFFFF0000;
+// The tide warning jumps the broadcast bar's queue.
+constexpr char16_t kTideWarning[] = u"潮水即将来袭";
 
 std::string WindowsFontFile() {
   char folder[MAX_PATH] = {};
@@ -48,6 +59,8 @@ void GameRoom::DestroyInstance() {
 
 GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
     : engine(hgeCreate(HGE_VERSION)), hallChannel(std::move(channel)) {
+  const GameClock clock = [this] { return GameClockMs(); };
+  sceneBackdrop = std::make_unique<SceneBackdrop>([this] { return IsOwnChairInTopRow(); }, [] { return std::rand(); });
   targetManager = std::make_unique<TargetManager>(this);
   targetManager->SetPathWorker(&pathWorker);
   targetManager->SetExplosionEffects(ParticleExplosions::Shared());
@@ -57,6 +70,12 @@ GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
   seatReadings = cannonPanel.get();
   lockDisplay = std::make_unique<LockDisplay>(cannonPanel.get(), &roomType);
   bulletManager = std::make_unique<BulletManager>(hallChannel.get(), lockDisplay.get(), targetManager.get(), &frozen);
+  coinSpray = std::make_unique<CoinSpray>();
+  chipStacks = std::make_unique<ChipStacks>(clock);
+  broadcastBar = std::make_unique<BroadcastBar>(clock);
+  bingoMedallion = std::make_unique<SeatMedallion>(SeatMedallion::Kind::A, cannonPanel.get());
+  scoreMedallion = std::make_unique<SeatMedallion>(SeatMedallion::Kind::B, cannonPanel.get());
+  blackWater = std::make_unique<BlackWaterOverlay>(clock);
   lastShotTime = timeGetTime();
 }
 
@@ -65,12 +84,19 @@ GameRoom::~GameRoom() {
   bubbleFont.reset();
   ReleaseFonts();
   SoundManager::Destroy();
+  bingoMedallion.reset();
+  scoreMedallion.reset();
+  blackWater.reset();
+  broadcastBar.reset();
+  chipStacks.reset();
+  coinSpray.reset();
   bulletManager.reset();
   targetReadings = nullptr;
   targetManager.reset();
   lockDisplay.reset();
   seatReadings = nullptr;
   cannonPanel.reset();
+  sceneBackdrop.reset();
   resourceManager.reset();
   hallChannel.reset();
   formationTables.FreeAll();
@@ -152,6 +178,19 @@ bool GameRoom::LoadHudResources(std::atomic<int32_t>* progress) {
   return sprite(hud.addScoreTip, "add_score_tip");
 }
 
+bool GameRoom::LoadEffectResources(std::atomic<int32_t>* progress) {
+  ResourceManager* rm = resourceManager.get();
+  coinSpray->LoadResources(rm);
+  if (!ReachStep(progress, 35)) return false;
+  chipStacks->LoadResources(rm);
+  if (!ReachStep(progress, 40)) return false;
+  broadcastBar->LoadResources(rm, TextFont::Create(WindowsFontFile().c_str(), 30));
+  if (!ReachStep(progress, 45)) return false;
+  bingoMedallion->LoadResources(rm);
+  scoreMedallion->LoadResources(rm);
+  return blackWater->LoadResources(rm) && ReachStep(progress, 50);
+}
+
 bool GameRoom::ReachStep(std::atomic<int32_t>* progress, int32_t percent) {
   if (loadingStopped_) return false;
   progress->store(percent);
@@ -165,14 +204,13 @@ bool GameRoom::Init(std::atomic<int32_t>* progress) {
 
   // The game objects' resources: scene, targets, cannons, bullets, coins, chips and wheels, the bar
   // and panels, the medallions and the black water.
+  sceneBackdrop->LoadResources(resourceManager.get());
   if (!ReachStep(progress, 10) || !targetManager->LoadResources(resourceManager.get())) return false;
   if (!ReachStep(progress, 20)) return false;
   cannonPanel->LoadResources(resourceManager.get());
   if (!ReachStep(progress, 25)) return false;
   bulletManager->LoadResources(resourceManager.get());
-  for (int32_t step : {30, 35, 40, 45, 50}) {
-    if (!ReachStep(progress, step)) return false;
-  }
+  if (!ReachStep(progress, 30) || !LoadEffectResources(progress)) return false;
   if (!LoadHudResources(progress)) return false;
   lockDisplay->LoadResources(resourceManager.get());
   if (!ReachStep(progress, 90) || !SoundManager::Instance()->Init(resourceManager.get())) return false;
@@ -200,8 +238,11 @@ void GameRoom::ResetSeatOfChair(uint16_t chair) {
   if (cannonPanel && ViewSeatOf(chair, &view)) cannonPanel->ResetSeat(view);
 }
 
-// Hall and system texts go to the engine log until the broadcast bar shows them.
+// Hall notices and system texts go to the broadcast bar; a text that cannot be read shows nothing.
 void GameRoom::ShowMessage(const char* text, uint8_t flag) {
-  if (!text) return;
-  engine->System_Log("%s (%u)", text, static_cast<unsigned>(flag));
+  if (!text || !broadcastBar) return;
+  std::vector<char16_t> wide(std::strlen(text) + 1);
+  if (AnsiToWide(text, wide.data(), static_cast<uint32_t>(wide.size() * sizeof(char16_t))) == 0) return;
+  const bool tide = std::u16string_view(wide.data()).find(kTideWarning) != std::u16string_view::npos;
+  broadcastBar->Add(wide.data(), flag != 0, tide);
 }

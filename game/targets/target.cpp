@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/effects/seat_medallion.h"
 #include "game/room/game_room.h"
 #include "game/sound/sound_manager.h"
 #include "kit/engine/engine_animation.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr uint32_t kSameKindTint = 0xFFDC0000;
 constexpr int kCatchEffect = 2;
 constexpr int kSuperArmEffect = 4;
+constexpr int32_t kBlackWaterKind = 48;  // its catch leaves black water where it was
 
 HGE* ScreenEngine() {
   static HGE* const engine = hgeCreate(HGE_VERSION);
@@ -218,6 +220,9 @@ void Target::Kill(uint16_t seat, int64_t score) {
   SoundManager* sound = SoundManager::Instance();
   sound->PlayEffect(kCatchEffect);
   sound->PlayFishVoice(kind);
+  if (kind == kBlackWaterKind && context_.room) {
+    if (BlackWaterOverlay* ink = context_.room->GetBlackWaterOverlay()) ink->Show(p.x, p.y);
+  }
   const char* effect = ExplosionEffectName(kind, sameKind);
   if (effect && context_.explosions && context_.explosions->Start(effect, p.x, p.y)) {
     if (context_.room) context_.room->StartShake();

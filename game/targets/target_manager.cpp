@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/effects/coin_spray.h"
+#include "game/effects/scene_backdrop.h"
 #include "game/room/game_room.h"
+#include "game/seats/cannon_panel.h"
 #include "game/seats/lock_display.h"
 #include "game/targets/halo_targets.h"
 #include "game/targets/number_target.h"
@@ -164,6 +167,9 @@ void TargetManager::ActivateFormation() {
 }
 
 bool TargetManager::HitTestBullet(const BulletReading& bullet) {
+  GameRoom* room = context_.room;
+  SceneBackdrop* scene = room ? room->GetSceneBackdrop() : nullptr;
+  if (scene && scene->IsSwitching()) return false;
   for (const auto& target : targets)
     if (target->HitTestBullet(bullet)) return true;
   return false;
@@ -198,12 +204,16 @@ void TargetManager::KillById(uint16_t seat, uint32_t id, int64_t score) {
   Target* target = FindById(id);
   if (!target) return;
   target->Kill(seat, score);
+  SprayCoins(*target, seat, score);
   if (target->kind == 60 && context_.room) context_.room->frozen = true;
 }
 
 void TargetManager::KillWithVictims(uint16_t seat, uint32_t id, int64_t score, const uint32_t* ids,
                                     uint32_t count) {
-  if (Target* target = FindById(id)) target->Kill(seat, score);
+  if (Target* target = FindById(id)) {
+    target->Kill(seat, score);
+    SprayCoins(*target, seat, score);
+  }
   if (!ids) return;
   // The result record holds at most kSpecialKillIds ids, whatever its count says.
   count = std::min<uint32_t>(count, gamecmd::kSpecialKillIds);
@@ -214,6 +224,18 @@ void TargetManager::KillWithVictims(uint16_t seat, uint32_t id, int64_t score, c
     std::memcpy(&victimId, bytes + i * sizeof victimId, sizeof victimId);
     if (Target* victim = FindById(victimId)) victim->Kill(seat, 0);
   }
+}
+
+// The catch's coins fly from the target's current point to the catching seat's cannon.
+void TargetManager::SprayCoins(const Target& target, uint16_t seat, int64_t score) {
+  GameRoom* room = context_.room;
+  CoinSpray* coins = room ? room->GetCoinSpray() : nullptr;
+  CannonPanel* panel = room ? room->GetCannonPanel() : nullptr;
+  if (!coins || !panel) return;
+  const PathPoint3 from = target.CurrentPoint();
+  PathPoint2 to;
+  panel->SeatPosition(&to, seat);
+  coins->Spawn(&from, &to, seat, score);
 }
 
 bool TargetManager::LookAhead(uint32_t id, uint32_t steps, PathPoint3& out) {

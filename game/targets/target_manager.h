@@ -80,6 +80,7 @@ class TargetManager final : public TargetReadings {
   uint32_t MarkCount() const { return markCount; }
 
  private:
+  void SprayCoins(const Target& target, uint16_t seat, int64_t score);
   bool FollowLocks(LockDisplay& locks, const Target& target, bool stays, uint16_t own);
   // A ready target whose current point lies on the screen.
   static bool ReadyOnScreen(const Target& target);

@@ -15,6 +15,7 @@ class EngineAnimation : public EngineSprite {
   EngineAnimation& operator=(const EngineAnimation& other) = default;
 
   void Play();
+  void Stop() { playing_ = false; }
   void Update(float dt);
   void SetMode(int mode);
   void SetFrame(int n);

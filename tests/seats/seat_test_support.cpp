@@ -68,13 +68,26 @@ std::vector<PictureSpec> SeatPictures() {
   return all;
 }
 
-SeatPictureSet::SeatPictureSet(const std::vector<std::string>& without) {
-  FakeEngine& fake = FakeEngine::Get();
-  std::ostringstream script;
+namespace {
+
+std::vector<PictureSpec> Without(const std::vector<std::string>& without) {
+  std::vector<PictureSpec> kept;
   for (const PictureSpec& p : SeatPictures()) {
     bool skip = false;
     for (const std::string& w : without) skip = skip || w == p.name;
-    if (skip) continue;
+    if (!skip) kept.push_back(p);
+  }
+  return kept;
+}
+
+}  // namespace
+
+SeatPictureSet::SeatPictureSet(const std::vector<std::string>& without) : SeatPictureSet(Without(without), "seats.res") {}
+
+SeatPictureSet::SeatPictureSet(const std::vector<PictureSpec>& pictures, const std::string& scriptName) {
+  FakeEngine& fake = FakeEngine::Get();
+  std::ostringstream script;
+  for (const PictureSpec& p : pictures) {
     const std::string file = p.name + ".png";
     fake.AddImage(file, static_cast<int>(p.width) * p.frames, static_cast<int>(p.height));
     byTexture_[file] = p;
@@ -85,8 +98,8 @@ SeatPictureSet::SeatPictureSet(const std::vector<std::string>& without) {
     if (p.name.rfind("net", 0) == 0) script << " mode = FORWARD, NOLOOP";
     script << " }\n";
   }
-  fake.AddFile("seats.res", script.str());
-  resources_ = std::make_unique<ResourceManager>("seats.res");
+  fake.AddFile(scriptName, script.str());
+  resources_ = std::make_unique<ResourceManager>(scriptName.c_str());
 }
 
 std::vector<Drawn> SeatPictureSet::DrawnPictures() {

@@ -49,6 +49,8 @@ class SeatPictureSet {
   // Registers the pictures (all but those named in `without`) with the fake engine as the script
   // "seats.res" and loads it.
   explicit SeatPictureSet(const std::vector<std::string>& without = {});
+  // Registers the given pictures as the script of that name and loads it.
+  SeatPictureSet(const std::vector<PictureSpec>& pictures, const std::string& script);
   ResourceManager* Resources() { return resources_.get(); }
   // The pictures drawn since the fake engine's drawing was last cleared, in order.
   std::vector<Drawn> DrawnPictures();
