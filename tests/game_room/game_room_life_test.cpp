@@ -22,7 +22,8 @@ namespace {
 const char* const kHudSprites[] = {"selfinfo",   "kuang",     "ButtonTask", "cursor1",     "cursor2",
                                    "phbicon",    "phbbg",     "outtimeleave", "add_fishScore_tip_error",
                                    "lockfishtip", "net_error", "uperrortip", "point_tip", "help_tip",
-                                   "helpcheck1", "helpcheck2", "PopLeft",   "add_fishScore_tip", "add_score_tip"};
+                                   "helpcheck1", "helpcheck2", "PopLeft",   "add_fishScore_tip", "add_score_tip",
+                                   "BlackWater"};
 const char* const kHudAnimations[] = {"userscore_num", "phbnum1", "phbnum2", "sightE", "UserChairTip"};
 const char* const kStreams[] = {"bgm_normal1", "bgm_normal2", "bgm_normal3", "bgm_normal4", "rotaryturn"};
 const char* const kEffects[] = {"effect_cannon_switch", "effect_casting", "effect_catch",  "effect_fire",
