@@ -10,7 +10,10 @@
 
 HallChannel* HallChannel::instance_ = nullptr;
 
-HallChannel::HallChannel(ChannelTransport* transport) : transport_(transport) { instance_ = this; }
+// The window procedure serves the first channel made; a later one does not take it over while it lives.
+HallChannel::HallChannel(ChannelTransport* transport) : transport_(transport) {
+  if (!instance_) instance_ = this;
+}
 
 HallChannel::~HallChannel() {
   if (instance_ == this) instance_ = nullptr;

@@ -19,10 +19,13 @@
 #include "game/sound/sound_manager.h"
 #include "game/targets/target_manager.h"
 #include "kit/engine/engine_animation.h"
+#include "kit/gui/gui_root.h"
+#include "kit/gui/gui_text_font.h"
 #include "kit/resources/resource_manager.h"
 #include "kit/text/gdi_glyph_font.h"
 #include "kit/text/text_font.h"
 #include "platform/engine/reefcore.h"
+#include "platform/win/text_convert.h"
 #include "platform/win/winapi.h"
 
 namespace {
@@ -33,6 +36,12 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kRed = 0xFFFF0000;
 // The tide warning jumps the broadcast bar's queue.
 constexpr char16_t kTideWarning[] = u"潮水即将来袭";
+
+// The dialogs write with the GUI root's font, which the engine thread made from the same font file.
+bool GuiFontLoaded() {
+  GuiTextFont* font = GuiRoot::Instance()->GetFont();
+  return font && font->GetTextFont();
+}
 
 std::string WindowsFontFile() {
   char folder[MAX_PATH] = {};
@@ -119,19 +128,22 @@ bool GameRoom::LoadFonts(const std::string& fontFile) {
     float size;
     uint32_t color;
   } wanted[] = {{&font30A, 30, kWhite}, {&font30B, 30, kRed}, {&font18A, 18, kWhite}, {&font18B, 18, kWhite}};
+  // A second loading keeps the fonts the first one made.
   for (const Wanted& w : wanted) {
     if (loadingStopped_) return false;   // each font takes a while: a closing game does not wait for all
-    *w.font = TextFont::Create(fontFile.c_str(), w.size);
+    if (!*w.font) *w.font = TextFont::Create(fontFile.c_str(), w.size);
     if (!*w.font) return false;
     (*w.font)->SetColor(w.color);
   }
-  TextFont* tips = TextFont::Create(fontFile.c_str(), 18);
-  if (!tips) return false;
-  tips->SetColor(kWhite);
-  tipFont = tips;
-  bubbleFont = std::make_unique<GdiGlyphFont>("宋体", 16, true, false, true, true, 144, 50);
+  if (!tipFont.load()) {
+    TextFont* tips = TextFont::Create(fontFile.c_str(), 18);
+    if (!tips) return false;
+    tips->SetColor(kWhite);
+    tipFont = tips;
+  }
+  if (!bubbleFont) bubbleFont = std::make_unique<GdiGlyphFont>("宋体", 16, true, false, true, true, 144, 50);
   bubbleFont->SetColor(kWhite);
-  return true;
+  return GuiFontLoaded();
 }
 
 void GameRoom::ReleaseFonts() {
@@ -200,7 +212,7 @@ bool GameRoom::ReachStep(std::atomic<int32_t>* progress, int32_t percent) {
 bool GameRoom::Init(std::atomic<int32_t>* progress) {
   if (!ReachStep(progress, 0) || !LoadFonts(WindowsFontFile()) || loadingStopped_) return false;
   if (!resourceManager) resourceManager = std::make_unique<ResourceManager>();
-  resourceManager->ChangeScript("Raviv\\content.packet");
+  if (!resourceManager->ChangeScript("Raviv\\content.packet")) return false;
 
   // The game objects' resources: scene, targets, cannons, bullets, coins, chips and wheels, the bar
   // and panels, the medallions and the black water.

@@ -16,9 +16,9 @@ ResourceManager::~ResourceManager() {
   Engine()->Release();
 }
 
-void ResourceManager::ChangeScript(const char* script) {
+bool ResourceManager::ChangeScript(const char* script) {
   DropAll();
-  LoadScript(script);
+  return LoadScript(script);
 }
 
 void ResourceManager::DropAll() {
@@ -32,10 +32,11 @@ void ResourceManager::DropAll() {
 
 // The Script descriptors only guard against including a script twice within one parse; dropping them
 // afterwards lets the same script be parsed again later.
-void ResourceManager::LoadScript(const char* script) {
-  if (!script) return;
-  ParseResourceScript(*this, script, nullptr);
+bool ResourceManager::LoadScript(const char* script) {
+  if (!script) return true;
+  const bool read = ParseResourceScript(*this, script, nullptr);
   lists_[kResScript].clear();
+  return read;
 }
 
 ResourceDesc* ResourceManager::FindResource(ResourceKind kind, const std::string& name) const {

@@ -23,8 +23,8 @@ class ResourceManager {
   ResourceManager(const ResourceManager&) = delete;
   ResourceManager& operator=(const ResourceManager&) = delete;
 
-  // Drops every resource; then, given a name, parses that script.
-  void ChangeScript(const char* script);
+  // Drops every resource; then, given a name, parses that script. False when that script cannot be read.
+  bool ChangeScript(const char* script);
 
   // Null when no such sprite or animation is declared.
   EngineSprite* GetSprite(const char* name);
@@ -43,7 +43,7 @@ class ResourceManager {
   using DescList = std::forward_list<std::unique_ptr<ResourceDesc>>;
 
   void DropAll();
-  void LoadScript(const char* script);
+  bool LoadScript(const char* script);
   template <class Desc, class Loader>
   uintptr_t GetOrLoad(ResourceKind kind, const char* name, int resgroup, Loader load);
 

@@ -242,11 +242,11 @@ bool LoadScriptText(const EngineRef& hge, const std::string& name, std::string* 
 
 }  // namespace
 
-void ParseResourceScript(ResourceManager& manager, const std::string& name,
+bool ParseResourceScript(ResourceManager& manager, const std::string& name,
                          ResourceScriptParser* enclosing) {
   if (manager.FindResource(kResScript, name)) {
     if (enclosing) enclosing->ScriptError("Script ", " already has been parsed.");
-    return;
+    return false;
   }
   EngineRef hge;
   std::string text;
@@ -256,7 +256,7 @@ void ParseResourceScript(ResourceManager& manager, const std::string& name,
     } else {
       hge->System_Log("Script '%s' not found.", name.c_str());
     }
-    return;
+    return false;
   }
   manager.AddResource(kResScript, std::make_unique<ScriptDesc>(name));
 
@@ -275,4 +275,5 @@ void ParseResourceScript(ResourceManager& manager, const std::string& name,
       p.SkipToNextResource();
     }
   }
+  return true;
 }

@@ -149,7 +149,8 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR out, DWORD size) {
   size_t used = 0;
   for (const std::string& name : names) {
     if (used + name.size() + 1 > size - 1) {
-      const size_t room = size - 2 - used;
+      // The names before may have filled the buffer up to its last byte: nothing more of this one fits.
+      const size_t room = used < size - 2 ? size - 2 - used : 0;
       std::memcpy(out + used, name.data(), room);
       out[size - 2] = '\0';
       out[size - 1] = '\0';

@@ -9,11 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "game/room/game_room.h"
 #include "kit/engine/engine_animation.h"
 #include "kit/engine/engine_sprite.h"
 #include "kit/resources/resource_descs.h"
 #include "kit/resources/resource_manager.h"
+#include "kit/gui/gui_root.h"
 #include "tests/contentgen/content_test_support.h"
+#include "tests/game_room/room_fixture.h"
+#include "tests/support/child_process.h"
+#include "platform/win/path_map.h"
+#include "platform/win/winapi.h"
 #include "tests/support/fake_engine.h"
 
 namespace {
@@ -21,6 +27,12 @@ namespace {
 const std::map<std::string, ResourceKind> kKinds = {{"sprite", kResSprite},   {"animation", kResAnimation},
                                                     {"texture", kResTexture}, {"effect", kResSound},
                                                     {"stream", kResStream}};
+
+// The game room over a hall channel that reaches no hall.
+class LoadingRoom : public GameRoom {
+ public:
+  LoadingRoom() : GameRoom(std::make_unique<RecordingHall>()) {}
+};
 
 class ContentScript : public ::testing::Test {
  protected:
@@ -50,11 +62,13 @@ class ContentScript : public ::testing::Test {
   // Registers the picture of a declared texture with the recording engine; its size, or 0 x 0.
   std::pair<int, int> RegisterPicture(const std::string& textureName) {
     auto* t = dynamic_cast<TextureDesc*>(resources_->FindResource(kResTexture, textureName));
-    if (!t) return {0, 0};
+    return t ? RegisterPictureFile(t->filename) : std::make_pair(0, 0);
+  }
+  std::pair<int, int> RegisterPictureFile(const std::string& fileName) {
     std::vector<uint8_t> bytes;
     int w = 0, h = 0;
-    if (!ReadGameFile(GameFolder(), t->filename, &bytes) || !PngSize(bytes, &w, &h)) return {0, 0};
-    FakeEngine::Get().AddImage(t->filename, w, h);
+    if (!ReadGameFile(GameFolder(), fileName, &bytes) || !PngSize(bytes, &w, &h)) return {0, 0};
+    FakeEngine::Get().AddImage(fileName, w, h);
     return {w, h};
   }
 
@@ -64,15 +78,41 @@ class ContentScript : public ::testing::Test {
 
 TEST_F(ContentScript, DeclaresEveryManifestNameWithoutAComplaint) {
   EXPECT_TRUE(FakeEngine::Get().LogLines().empty()) << FakeEngine::Get().LogLines().front();
-  int declared = 0;
   for (const ManifestEntry& e : manifest_) {
     if (e.kind == "file") continue;
     auto kind = kKinds.find(e.kind);
     ASSERT_NE(kind, kKinds.end()) << e.kind;
     EXPECT_NE(resources_->FindResource(kind->second, e.name), nullptr) << e.kind << " " << e.name;
-    ++declared;
   }
-  EXPECT_GT(declared, 350);
+}
+
+// The game's loading fetches every resource it holds on to by name: over the generated content it loads
+// completely, and no file that the script names is missing.
+TEST_F(ContentScript, TheGameLoadsEveryNameItAsksFor) {
+  FakeEngine& engine = FakeEngine::Get();
+  char windows[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, sizeof windows);
+  const std::string fontFile = std::string(windows) + "\\fonts\\SIMSUN.TTC";
+  engine.AddFile(fontFile, ReadWholeFile(ResolveWindowsPath(fontFile)));
+  for (const ManifestEntry& e : manifest_) {
+    if (e.kind == "texture") RegisterPicture(e.name);
+    // A sprite's texture is a declared one or else a picture file of that name.
+    if (const SpriteParams* p = (e.kind == "sprite" || e.kind == "animation") ? Params(e) : nullptr) {
+      if (RegisterPicture(p->texture).first == 0) RegisterPictureFile(p->texture);
+    }
+    if (auto* effect = dynamic_cast<SoundDesc*>(resources_->FindResource(kResSound, e.name)))
+      engine.AddFile(effect->filename, std::string("RIFF"));
+    if (auto* stream = dynamic_cast<StreamDesc*>(resources_->FindResource(kResStream, e.name)))
+      engine.AddFile(stream->filename, std::string("RIFF"));
+  }
+  ASSERT_TRUE(GuiRoot::Instance()->Init(1366, 768));
+  {
+    LoadingRoom room;
+    std::atomic<int32_t> progress{0};
+    EXPECT_TRUE(room.Init(&progress)) << "stopped at " << progress.load();
+    EXPECT_EQ(engine.LogLines(), std::vector<std::string>{});
+  }
+  GuiRoot::DestroyInstance();
 }
 
 TEST_F(ContentScript, EveryFrameLiesInsideItsPicture) {

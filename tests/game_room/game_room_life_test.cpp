@@ -11,6 +11,7 @@
 #include "game/room/ansi_to_wide.h"
 #include "game/seats/cannon_panel.h"
 #include "kit/engine/engine_animation.h"
+#include "kit/gui/gui_root.h"
 #include "room_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_engine.h"
@@ -71,10 +72,23 @@ class GameRoomLifeTest : public ::testing::Test {
   }
   void TearDown() override {
     room.reset();
+    GuiRoot::DestroyInstance();
     ASSERT_EQ(0, chdir(previousFolder.c_str()));
   }
 
   void ProvideFont() { fake.AddFile(fontFile, FileBytes(ResolveWindowsPath(fontFile))); }
+  // The GUI root as the engine thread makes it before the loading starts; its font comes from the font
+  // file as the engine serves it at that moment.
+  void InitGui() { ASSERT_TRUE(GuiRoot::Instance()->Init(1366, 768)); }
+  std::vector<std::string> LogSince(size_t count) {
+    const std::vector<std::string> lines = fake.LogLines();
+    return std::vector<std::string>(lines.begin() + std::min(count, lines.size()), lines.end());
+  }
+  void ProvideAll() {
+    ProvideFont();
+    InitGui();
+    ProvideScript();
+  }
   void ProvideScript(const std::string& without = "") {
     fake.AddImage("hud.png", 16, 16);
     fake.AddFile("sound.wav", std::string("RIFF"));
@@ -106,8 +120,7 @@ class GameRoomLifeTest : public ::testing::Test {
 };
 
 TEST_F(GameRoomLifeTest, InitLoadsFontsAndHudThenAcceptsCommands) {
-  ProvideFont();
-  ProvideScript();
+  ProvideAll();
   ASSERT_TRUE(room->Init(&progress));
   EXPECT_EQ(100, progress.load());
   EXPECT_TRUE(room->gameCommandsAccepted);
@@ -145,6 +158,7 @@ TEST_F(GameRoomLifeTest, UsersComingAndGoingResetTheirViewSeat) {
 
 TEST_F(GameRoomLifeTest, InitStopsWhereTheFirstMissingHudPictureIs) {
   ProvideFont();
+  InitGui();
   ProvideScript("selfinfo");
   EXPECT_FALSE(room->Init(&progress));
   EXPECT_EQ(50, progress.load());
@@ -157,6 +171,36 @@ TEST_F(GameRoomLifeTest, InitStopsWhereTheFirstMissingHudPictureIs) {
   EXPECT_FALSE(room->Init(&progress));
   EXPECT_EQ(90, progress.load());
   EXPECT_FALSE(room->gameCommandsAccepted);
+}
+
+// A GUI without its font and a resource script that cannot be read each fail the loading before its
+// first step.
+TEST_F(GameRoomLifeTest, AMissingGuiFontOrScriptFailsTheLoadingAtItsStart) {
+  ProvideFont();
+  ProvideScript();
+  EXPECT_FALSE(room->Init(&progress)) << "the GUI root has made no font";
+  EXPECT_EQ(0, progress.load());
+
+  InitGui();
+  fake.RemoveFile("Raviv\\content.packet");
+  const size_t logged = fake.LogLines().size();
+  EXPECT_FALSE(room->Init(&progress));
+  EXPECT_EQ(0, progress.load());
+  EXPECT_EQ((std::vector<std::string>{"Resource_Load: Raviv\\content.packet cannot be read",
+                                      "Script 'Raviv\\content.packet' not found."}),
+            LogSince(logged));
+  EXPECT_FALSE(room->gameCommandsAccepted);
+}
+
+TEST_F(GameRoomLifeTest, ASecondLoadingKeepsTheFontsOfTheFirst) {
+  ProvideAll();
+  ASSERT_TRUE(room->Init(&progress));
+  const TextFont* const fonts[] = {room->font30A, room->font30B, room->font18A, room->font18B, room->tipFont};
+  const GdiGlyphFont* bubble = room->bubbleFont.get();
+  ASSERT_TRUE(room->Init(&progress));
+  const TextFont* const again[] = {room->font30A, room->font30B, room->font18A, room->font18B, room->tipFont};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(fonts[i], again[i]) << i;
+  EXPECT_EQ(bubble, room->bubbleFont.get());
 }
 
 TEST_F(GameRoomLifeTest, SceneIsCheckedAndHeldUntilLoadingHasEnded) {

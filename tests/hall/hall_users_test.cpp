@@ -377,10 +377,15 @@ TEST_F(UsersTest, GameStartAndEndSetEveryPresentUser) {
 }
 
 TEST_F(UsersTest, NoSinkMeansNoNotification) {
+  sink.calls.clear();
   FakeChannelTransport otherTransport;
   HallChannel unlinked(&otherTransport);
   const IpcHeader header = {kIpcVersion, 0, IpcMainControl, IpcCloseGame};
   EXPECT_TRUE(unlinked.OnIpcMessage(&header, nullptr, 0, 0));
+  EXPECT_THAT(sink.calls, IsEmpty());
+  // The window procedure still serves the channel that was there first.
+  Receive(IpcMainControl, IpcCloseGame);
+  EXPECT_THAT(sink.calls, ElementsAre("CloseGame"));
 }
 
 }  // namespace

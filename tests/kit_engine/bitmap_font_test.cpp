@@ -128,8 +128,9 @@ TEST_F(BitmapFontTest, AWrongFirstLineIsLogged) {
   }
   EXPECT_EQ(fake.LogLines(), std::vector<std::string>(4, "Font Raviv\\x.fnt has incorrect format."));
 
-  BitmapFont missing("none.fnt");  // a file that cannot be read: nothing at all
-  EXPECT_EQ(fake.LogLines().size(), 4u);
+  BitmapFont missing("none.fnt");  // a file that cannot be read: the engine's line, none of the font's
+  ASSERT_EQ(fake.LogLines().size(), 5u);
+  EXPECT_EQ(fake.LogLines()[4], "Resource_Load: none.fnt cannot be read");
 }
 
 TEST_F(BitmapFontTest, AFailedBitmapStopsReading) {

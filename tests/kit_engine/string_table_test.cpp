@@ -114,8 +114,8 @@ TEST_F(StringTableTest, FormatErrorsAreLoggedAndKeepTheEntriesBefore) {
               std::vector<std::string>{"String table Raviv\\t.txt has incorrect format."});
   }
   fake.Reset();
-  StringTable missing("none.txt");
-  EXPECT_TRUE(fake.LogLines().empty());
+  StringTable missing("none.txt");  // the engine's line, none of the table's
+  EXPECT_EQ(fake.LogLines(), std::vector<std::string>{"Resource_Load: none.txt cannot be read"});
 }
 
 }  // namespace

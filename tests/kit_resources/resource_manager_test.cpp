@@ -64,7 +64,7 @@ TEST_F(ResourceManagerTest, EachScriptErrorIsOneLogLineAndParsingGoesOn) {
       {"Sprite s { blendmode = LOOP }", {"s.res, line 1: Unsupported value 'LOOP'."}},
       {"Include s.res\nTexture t { }", {"s.res, line 1: Script 's.res' already has been parsed."}},
       {"Include \"missing.res\"\nTexture t { }",
-       {"s.res, line 1: Script 'missing.res' not found."}},
+       {"Resource_Load: missing.res cannot be read", "s.res, line 1: Script 'missing.res' not found."}},
   };
   for (const ErrorCase& c : cases) {
     engine().Reset();
@@ -90,7 +90,8 @@ TEST_F(ResourceManagerTest, ErrorsKeepWhatTheScriptDeclares) {
 
 TEST_F(ResourceManagerTest, MissingTopLevelScriptLeavesTheListsEmpty) {
   ResourceManager rm("Raviv\\content.packet");
-  EXPECT_EQ(engine().LogLines(), Lines{"Script 'Raviv\\content.packet' not found."});
+  EXPECT_EQ(engine().LogLines(), (Lines{"Resource_Load: Raviv\\content.packet cannot be read",
+                                        "Script 'Raviv\\content.packet' not found."}));
   ASSERT_EQ(engine().ResourceLoads().size(), 1u);
   EXPECT_EQ(engine().ResourceLoads()[0].name, "Raviv\\content.packet");
 }
@@ -389,7 +390,10 @@ TEST_F(ResourceManagerTest, UndeclaredFilesLoadOnceAndFailuresAreRetried) {
   EXPECT_EQ(rm.FindResource(kResTexture, "missing.png"), nullptr);
   EXPECT_EQ(rm.FindResource(kResSound, "missing.wav"), nullptr);
   EXPECT_EQ(rm.FindResource(kResStream, "missing.ogg"), nullptr);
-  EXPECT_TRUE(engine().LogLines().empty());
+  // The manager adds no line of its own; the engine logs each name that it cannot load once.
+  EXPECT_EQ(engine().LogLines(), (Lines{"Texture_Load: missing.png cannot be read",
+                                        "Effect_Load: missing.wav cannot be read",
+                                        "Stream_Load: missing.ogg cannot be read"}));
   EXPECT_EQ(rm.GetSprite(nullptr), nullptr);
   EXPECT_EQ(rm.GetTexture(nullptr), 0u);
 }

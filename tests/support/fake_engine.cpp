@@ -435,7 +435,10 @@ void* FakeEngine::Resource_Load(const char* filename, uint32_t* size) {
   rec_.resourceLoads.push_back({filename ? filename : "", found, static_cast<uint32_t>(bytes.size()),
                                 states_.bools[HGE_PACKETFILES]});
   if (size) *size = found ? static_cast<uint32_t>(bytes.size()) : 0;
-  if (!found) return nullptr;
+  if (!found) {
+    LogMissingFile("Resource_Load", filename);
+    return nullptr;
+  }
   // Exactly the file's bytes, unterminated, as the real engine gives them.
   void* block = std::malloc(bytes.empty() ? 1 : bytes.size());
   if (!block) return nullptr;
@@ -640,6 +643,7 @@ HTEXTURE FakeEngine::Texture_Load(const char* filename, uint32_t size, bool mipm
   if (size == 0) {
     name = filename ? filename : "";
     have = FindFile(filename, &bytes);
+    if (!have) LogMissingFile("Texture_Load", filename);
   } else if (filename) {
     bytes.assign(filename, size);
     have = true;
@@ -701,9 +705,17 @@ void FakeEngine::Texture_Unlock(HTEXTURE tex) {
 
 // --- Sound -------------------------------------------------------------------------------------------
 
-uintptr_t FakeEngine::LoadSound(const char* filename, uint32_t size, std::vector<SoundLoad>* loads) {
+void FakeEngine::LogMissingFile(const char* what, const char* filename) {
+  if (!filename || !*filename) return;
+  if (!rec_.failedLoads.insert(std::string(what) + '\n' + filename).second) return;
+  rec_.logLines.push_back(std::string(what) + ": " + filename + " cannot be read");
+}
+
+uintptr_t FakeEngine::LoadSound(const char* what, const char* filename, uint32_t size,
+                                std::vector<SoundLoad>* loads) {
   std::string bytes;
   const bool found = size != 0 ? filename != nullptr : FindFile(filename, &bytes);
+  if (!found && size == 0) LogMissingFile(what, filename);
   const uintptr_t handle = found ? NextHandle() : 0;
   loads->push_back({size == 0 && filename ? filename : "", size, handle});
   return handle;
@@ -712,7 +724,7 @@ uintptr_t FakeEngine::LoadSound(const char* filename, uint32_t size, std::vector
 HEFFECT FakeEngine::Effect_Load(const char* filename, uint32_t size) {
   Lock lock(mutex_);
   Call("Effect_Load");
-  return LoadSound(filename, size, &rec_.effectLoads);
+  return LoadSound("Effect_Load", filename, size, &rec_.effectLoads);
 }
 
 void FakeEngine::Effect_Free(HEFFECT eff) {
@@ -731,7 +743,7 @@ HCHANNEL FakeEngine::Effect_Play(HEFFECT eff) {
 HMUSIC FakeEngine::Music_Load(const char* filename, uint32_t size) {
   Lock lock(mutex_);
   Call("Music_Load");
-  return LoadSound(filename, size, &rec_.musicLoads);
+  return LoadSound("Music_Load", filename, size, &rec_.musicLoads);
 }
 
 void FakeEngine::Music_Free(HMUSIC mus) {
@@ -749,7 +761,7 @@ void FakeEngine::Music_SetAmplification(HMUSIC music, int ampl) {
 HSTREAM FakeEngine::Stream_Load(const char* filename, uint32_t size) {
   Lock lock(mutex_);
   Call("Stream_Load");
-  return LoadSound(filename, size, &rec_.streamLoads);
+  return LoadSound("Stream_Load", filename, size, &rec_.streamLoads);
 }
 
 void FakeEngine::Stream_Free(HSTREAM stream) {

@@ -3,7 +3,8 @@
 // hgeCreate, so that a test program linking `fakeengine` in place of `reefcore` gives every class that
 // calls hgeCreate this one instance. It records what the code asks of the engine (quads, lines, clipping,
 // transforms, scenes, textures, resources, sounds, states, log lines), serves files and images that the
-// test registers, and plays back scripted keys, mouse, events, timer and random numbers.
+// test registers, and plays back scripted keys, mouse, events, timer and random numbers. Like the real
+// engine, it logs one line for each file that a loader cannot find, the first time it is asked for.
 //
 // The instance is thread-safe: loading code may call it from one thread while drawing code calls it from
 // another. Accessors return copies.
@@ -255,6 +256,7 @@ class FakeEngine final : public HGE {
  private:
   struct Recordings {
     std::vector<std::string> calls, logLines;
+    std::set<std::string> failedLoads;  // loader and name of each failure logged
     std::vector<hgeQuad> quads;
     std::vector<Line> lines;
     std::vector<uint32_t> clears;
@@ -303,7 +305,9 @@ class FakeEngine final : public HGE {
   bool FindFile(const char* name, std::string* bytes) const;
   HTEXTURE MakeTexture(int width, int height, int originalWidth, int originalHeight);
   HTEXTURE TextureFromImageBytes(const std::string& bytes);
-  uintptr_t LoadSound(const char* filename, uint32_t size, std::vector<SoundLoad>* loads);
+  uintptr_t LoadSound(const char* what, const char* filename, uint32_t size, std::vector<SoundLoad>* loads);
+  // As the real engine does: one log line for a file that a loader cannot find, the first time only.
+  void LogMissingFile(const char* what, const char* filename);
   void SetDefaults();
   uintptr_t NextHandle();
 

@@ -199,6 +199,36 @@ TEST_F(Folder, IniReadsFollowWindowsRules) {
   EXPECT_EQ(std::string(list, listed), std::string("Config\0Other\0config\0", 20));
 }
 
+struct ListCase {
+  DWORD size;
+  DWORD listed;
+  std::string bytes;  // the buffer's whole content
+};
+
+// A list that does not fit is cut as Windows cuts it: as much as fits, then two terminators at the end of
+// the buffer; the result is the size minus two. Nothing is ever written past the buffer.
+TEST_F(Folder, IniListsAreCutInsideTheBuffer) {
+  WriteFile(linux + "l.ini", "[ab]\n[c]\nab=1\nc=2\n");  // sections ab and c; in c the keys ab and c
+  const std::string file = windows + "l.ini";
+  const ListCase cases[] = {
+      {1, 0, std::string("\0", 1)},
+      {2, 0, std::string("\0\0", 2)},
+      {3, 1, std::string("a\0\0", 3)},
+      {4, 2, std::string("ab\0\0", 4)},  // the first name fills all but the last byte
+      {5, 3, std::string("ab\0\0\0", 5)},
+      {6, 5, std::string("ab\0c\0\0", 6)},
+  };
+  for (const char* section : {static_cast<const char*>(nullptr), "c"}) {
+    for (const ListCase& c : cases) {
+      std::string buffer(c.size + 1, '#');
+      EXPECT_EQ(c.listed, GetPrivateProfileStringA(section, nullptr, "", &buffer[0], c.size, file.c_str()))
+          << c.size;
+      EXPECT_EQ(c.bytes, buffer.substr(0, c.size)) << c.size;
+      EXPECT_EQ('#', buffer[c.size]) << c.size;
+    }
+  }
+}
+
 TEST_F(Folder, WebAddressGoesToTheOpenerAsOneArgumentWithoutShell) {
   const std::string opener = linux + "opener.sh";
   WriteFile(opener, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.out\"\n");

@@ -12,22 +12,27 @@ namespace wintest {
 
 inline int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
 
-inline const std::string& RuntimeFolder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/winport-test-XXXXXX";
-    std::string made = ::mkdtemp(pattern) ? pattern : "";
-    ::chmod(made.c_str(), 0755);
-    ::setenv("WINPORT_DIR", made.c_str(), 1);
+// The folder's name lives in static storage that is never destroyed: the exit handler that removes the
+// folder runs after the program's static objects are gone.
+inline std::string RuntimeFolder() {
+  static char folder[] = "/tmp/winport-test-XXXXXX";
+  static const bool made = [] {
+    if (!::mkdtemp(folder)) {
+      folder[0] = '\0';
+      return false;
+    }
+    ::chmod(folder, 0755);
+    ::setenv("WINPORT_DIR", folder, 1);
     ::setenv("WINPORT_SCREEN", "1920x1080", 1);
     ::unsetenv("WINPORT_WORKAREA");
     ::unsetenv("WINPORT_MESSAGEBOX_ANSWER");
     static const pid_t owner = ::getpid();
     ::atexit([] {
-      if (::getpid() == owner) ::nftw(RuntimeFolder().c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+      if (::getpid() == owner) ::nftw(folder, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     });
-    return made;
+    return true;
   }();
-  return folder;
+  return made ? folder : "";
 }
 
 // Set up during static initialisation of the test program.

@@ -80,8 +80,9 @@ Bytes MemberOrderPayload(uint32_t userId, uint8_t order) {
 
 Bytes GameCommandPayload(uint16_t cmdMain, uint16_t cmdSub, const Bytes& record) {
   const GameCommand head = {cmdMain, cmdSub};
-  Bytes payload = RecordBytes(head);
-  payload.insert(payload.end(), record.begin(), record.end());
+  Bytes payload(sizeof head + record.size());
+  std::memcpy(payload.data(), &head, sizeof head);
+  std::copy(record.begin(), record.end(), payload.begin() + sizeof head);
   return payload;
 }
 
