@@ -105,6 +105,11 @@ class GameRoom : public HallChannelSink {
   // ---- Game commands from the server ----
   bool DispatchGameCommand(uint16_t sub, const void* data, uint16_t size);
   bool OnMatchState(uint16_t sub, const void* data, uint16_t size);
+  bool OnMissionRecord(const void* data, uint16_t size);
+  bool OnMissionProgress(const void* data, uint16_t size);
+  bool OnMissionFinished(const void* data, uint16_t size);
+  bool OnMissionTime(const void* data, uint16_t size);
+  bool OnMissionReset(const void* data, uint16_t size);
   bool OnConfigUpdated(const void* data, uint16_t size);
   bool OnRankList(const void* data, uint16_t size);
   bool OnIgnoredMessage122(const void* data, uint16_t size);
@@ -225,9 +230,26 @@ class GameRoom : public HallChannelSink {
   // ---- Admin texts ----
   char16_t adminNoticeText[128] = {};
 
-  // ---- Wheels and challenges ----
+  // ---- Wheels ----
   bool wheelRunning = false;
-  int32_t challengeAttempts = 0;
+
+  // ---- Missions: the running task and the task-finished tip ----
+  gamecmd::MissionRecord missionRecord{};  // as received; the Seconds word is not kept here
+  bool missionPanelOpen = false;           // else only the task button shows
+
+  // ---- Matches and challenges ----
+  int32_t matchCount = 0;
+  int32_t matchRank = 0;
+  int32_t matchScore = 0;
+  int32_t matchScore2 = 0;
+  int32_t matchSecondsLeft = 0;
+  int32_t challengeAttemptsUsed = 0;
+  int32_t challengeAttempts = 0;  // above 0: a challenge is on
+  int32_t challengeScoreA = 0;
+  int32_t challengeScoreB = 0;
+  int32_t bestScores[3] = {};
+  bool matchPanelShown = false;      // a short match state arrived
+  bool challengePanelShown = false;  // a full match state arrived
 
   // ---- The end of the program ----
   bool exitRequested = false;
@@ -367,6 +389,9 @@ class GameRoom : public HallChannelSink {
   size_t CappedBatch(size_t n);
   bool TableFormation(const gamecmd::FormationRecord& r);
   void TrackFormation(const gamecmd::FormationRecord& r);
+
+  // The match end countdown starts once, at the first match state with 10 seconds or less left.
+  void StartMatchEndCountdown(int64_t secondsLeft);
 
   bool HandleGameMessage(uint16_t main, uint16_t sub, const void* data, uint16_t size);
   void HoldGameMessage(uint16_t main, uint16_t sub, const void* data, uint16_t size);

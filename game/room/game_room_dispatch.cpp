@@ -56,10 +56,15 @@ bool GameRoom::DispatchGameCommand(uint16_t sub, const void* data, uint16_t size
     case kSubConfigUpdated:
       OnConfigUpdated(data, size);
       return true;
+    case kSubMissionReset: return OnMissionReset(data, size);
     case kSubForceLeave:
       if (hallChannel) hallChannel->Shutdown();
       return true;
     case kSubRefused126: return false;
+    case kSubMissionRecord: return OnMissionRecord(data, size);
+    case kSubMissionProgress: return OnMissionProgress(data, size);
+    case kSubMissionFinished: return OnMissionFinished(data, size);
+    case kSubMissionTime: return OnMissionTime(data, size);
     case kSubRankList: return OnRankList(data, size);
     case kSubIgnored122: return OnIgnoredMessage122(data, size);
     case kSubPingReply: return OnPingReply(data, size);
@@ -72,10 +77,6 @@ bool GameRoom::DispatchGameCommand(uint16_t sub, const void* data, uint16_t size
       // checked as its handler checks it and taken without effect.
       return RecordAcceptable(sub, data, size);
   }
-}
-
-bool GameRoom::OnMatchState(uint16_t sub, const void* data, uint16_t size) {
-  return MatchStateAcceptable(sub, data, size);
 }
 
 bool GameRoom::OnConfigUpdated(const void*, uint16_t) {
