@@ -217,7 +217,14 @@ class GameRoom : public HallChannelSink {
   int64_t pingRoundTrip = 0;        // milliseconds
   uint32_t lastPingTime = 0;        // timeGetTime of the last ping; 0 until the first
 
-  // ---- Rank board ----
+  // ---- HUD tips and the rank board ----
+  bool chairTipShown = true;           // the arrow at the own seat, until the first qualifying left press
+  bool noScoreTip = false;             // a fire attempt on an empty seat: the tip with the recharge button
+  bool lockRefusedTip = false;         // the server refused lock mode
+  bool cannonLevelRefusedTip = false;  // the server refused a cannon level
+  bool rankBoardEnabled = false;       // room configuration
+  bool rankBoardHover = false;         // the mouse is over the rank icon: the board shows
+  char rankLabels[gamecmd::kRankRows][65] = {};  // each always terminated
   int32_t ownRank = 0;
   int64_t ownRankScore = 0;
   int64_t ownRankExtra = 0;
@@ -365,7 +372,17 @@ class GameRoom : public HallChannelSink {
   void UpdateObjects(float dt);
   bool EndsNow(uint32_t now);
   bool ShutDownChannel();
-  void RenderIdleWarning();
+
+  // The frame's drawing (game/hud/): what every step of Render reads once at its start.
+  struct RenderView {
+    float w, h, sx, sy;
+    int cy;                     // the physical screen height
+    bool overlayDrawn = false;  // a full-screen overlay or a centre tip shows: the arrow cursor
+  };
+  void RenderPlayField(float sx, float sy);
+  void RenderIdleWarningOrBar(const RenderView& view);
+  void RenderCentreTips(const RenderView& view);
+  void RenderSelfInfo(const RenderView& view);
 
   bool LoadFonts(const std::string& fontFile);
   bool LoadHudResources(std::atomic<int32_t>* progress);

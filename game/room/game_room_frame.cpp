@@ -1,5 +1,5 @@
 // The game's frame: input, the seat under the mouse, every object's update in a fixed order, and the
-// end of the program; the idle warning of the play field.
+// end of the program.
 
 #include "game/effects/broadcast_bar.h"
 #include "game/effects/chip_stacks.h"
@@ -13,7 +13,6 @@
 #include "game/sound/sound_manager.h"
 #include "game/targets/target_manager.h"
 #include "kit/engine/engine_animation.h"
-#include "kit/engine/engine_sprite.h"
 #include "platform/engine/reefcore.h"
 #include "platform/win/win_time.h"
 
@@ -23,13 +22,10 @@ namespace {
 
 // Once the room configuration has sent the first ping, the frame pings this often (system time).
 constexpr uint32_t kPingPeriodMs = 2000;
-// Without a shot the program ends after 90 s (system time); the play field warns from 60 s on (game clock).
+// Without a shot the program ends after 90 s (system time).
 constexpr uint32_t kIdleExitMs = 90000;
-constexpr int64_t kIdleWarningMs = 60000;
 constexpr float kInfoBoxHalf = 50;
 constexpr float kDesignHeight = 768;
-constexpr float kIdleDigitsOffset = 130;
-constexpr float kIdleDigitsScale = 1.5f;
 
 }  // namespace
 
@@ -112,34 +108,4 @@ bool GameRoom::EndsNow(uint32_t now) {
 bool GameRoom::ShutDownChannel() {
   if (hallChannel) hallChannel->Shutdown();
   return true;
-}
-
-bool GameRoom::Render(float sx, float sy) {
-  if (sceneBackdrop) sceneBackdrop->Render(shakeOffsetX, shakeOffsetY, sx, sy, false);
-  if (targetManager) targetManager->Render(shakeOffsetX, shakeOffsetY, sx, sy);
-  if (sceneBackdrop) sceneBackdrop->Render(0, 0, sx, sy, true);
-  if (bulletManager) bulletManager->Render(shakeOffsetX, shakeOffsetY, sx, sy);
-  if (cannonPanel) cannonPanel->Render(0, 0, sx, sy);
-  if (lockDisplay) lockDisplay->Render(shakeOffsetX, shakeOffsetY, sx, sy);
-  if (coinSpray) coinSpray->Render(shakeOffsetX, shakeOffsetY, sx, sy);
-  if (chipStacks) chipStacks->Render(0, 0, sx, sy);
-  if (bingoMedallion) bingoMedallion->Render(0, 0, sx, sy);
-  if (scoreMedallion) scoreMedallion->Render(0, 0, sx, sy);
-  if (blackWater) blackWater->Render(0, 0, sx, sy);
-  // The bar is hidden while the idle warning shows.
-  const int64_t idle = GameClockMs() - lastShotClock;
-  if (broadcastBar && (idle <= kIdleWarningMs || idle >= kIdleExitMs)) broadcastBar->Render(sx, sy);
-  RenderIdleWarning();
-  SetWindowTitle();
-  return false;
-}
-
-// From 60 s without a shot the seconds left before the program ends stand in the middle of the field.
-void GameRoom::RenderIdleWarning() {
-  const int64_t idle = GameClockMs() - lastShotClock;
-  if (idle <= kIdleWarningMs || idle >= kIdleExitMs || !hud.idleLeaveTip) return;
-  const float x = engine->System_GetState(HGE_SCREENWIDTH) / 2.0f;
-  const float y = engine->System_GetState(HGE_SCREENHEIGHT) / 2.0f;
-  hud.idleLeaveTip->Render(x, y);
-  DrawDigitsRight((kIdleExitMs - idle) / 1000, x + kIdleDigitsOffset, y, 0, kIdleDigitsScale, kIdleDigitsScale);
 }
