@@ -80,6 +80,7 @@ void HallLink::Pump() {
     received_.pop_front();
     Handle(message);
   }
+  for (LinkObserver* observer : observers_) observer->OnIdle();
 }
 
 void HallLink::Handle(const LinkMessage& message) {

@@ -23,6 +23,8 @@ class LinkObserver {
   virtual void OnSent(const LinkMessage& message) = 0;
   // A WM_COPYDATA that is no hall message (wrong tag, size or version).
   virtual void OnDropped(const std::string& why) = 0;
+  // After every pump, whether or not anything arrived: the place for work on a clock.
+  virtual void OnIdle() {}
 };
 
 class HallLink {
@@ -49,7 +51,7 @@ class HallLink {
   // game has not spoken yet, after it has gone, or for a payload above 4096 bytes.
   bool Send(uint16_t main, uint16_t sub, const std::vector<uint8_t>& payload);
   // Dispatches the window messages that have arrived and hands the received messages to the observers.
-  // The game's IpcConnect is answered with IpcConnectReply.
+  // The game's IpcConnect is answered with IpcConnectReply. Then every observer's OnIdle runs.
   void Pump();
 
  private:

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "tools/hallsim/process_launcher.h"
 #include "tools/hallsim/scenario.h"
 #include "tools/hallsim/scenario_runner.h"
+#include "tools/hallsim/table_link.h"
 
 namespace {
 
@@ -52,6 +54,16 @@ const char kUsage[] = u8""
     "      --nick=TEXT      built-in table: own nickname (default 玩家)\n"
     "      --coins=N        built-in table: coins of every user (default 100000)\n"
     "      --room=TEXT      built-in table: room name (default 欢乐渔场)\n"
+    "      --score=N        built-in table: the own seat's score when the scene starts (default 0)\n"
+    "\n"
+    "The table server (on with the built-in table, off with a scenario unless --server) answers the game\n"
+    "as a game server would: room configuration and scene, bots that shoot, targets, catches, texts.\n"
+    "      --server, --no-server  run the table server or not\n"
+    "      --seed=N         seed of every decision of the table (default 1)\n"
+    "      --duration=S     close the game after S seconds of play (default 0: play on)\n"
+    "      --room-type=N    room type 1-6 (default 1)\n"
+    "      --schedules=LIST what the table does on its own, of: all, none, spawn, kinds, formations, bots,\n"
+    "                       notices, messages, missions, matches, wheels, specials (default all)\n"
     "  -h, --help           show this help and exit\n"
     "\n"
     "After the scenario hallsim serves the link until the program ends (with --no-start: until the game\n"
@@ -73,6 +85,9 @@ struct Options {
   std::string nick = u8"玩家";
   long coins = 100000;
   std::string room = u8"欢乐渔场";
+  long score = 0;
+  int server = -1;  // -1: on with the built-in table only
+  TableSpec tableSpec;
   std::vector<std::string> program;
 };
 
@@ -91,7 +106,8 @@ bool ToLong(const char* text, long low, long high, long* value) {
 }
 
 bool ParseOptions(int argc, char** argv, Options* options) {
-  enum { kTimeout = 256, kUser, kTable, kChair, kChairs, kBots, kNick, kCoins, kRoom };
+  enum { kTimeout = 256, kUser, kTable, kChair, kChairs, kBots, kNick, kCoins, kRoom, kScore, kServer, kNoServer,
+         kSeed, kDuration, kRoomType, kSchedules };
   static const option longOptions[] = {
       {"scenario", required_argument, nullptr, 's'}, {"log", required_argument, nullptr, 'l'},
       {"game-dir", required_argument, nullptr, 'g'}, {"token", required_argument, nullptr, 't'},
@@ -101,7 +117,13 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       {"chair", required_argument, nullptr, kChair}, {"chairs", required_argument, nullptr, kChairs},
       {"bots", required_argument, nullptr, kBots},   {"nick", required_argument, nullptr, kNick},
       {"coins", required_argument, nullptr, kCoins}, {"room", required_argument, nullptr, kRoom},
+      {"score", required_argument, nullptr, kScore}, {"server", no_argument, nullptr, kServer},
+      {"no-server", no_argument, nullptr, kNoServer}, {"seed", required_argument, nullptr, kSeed},
+      {"duration", required_argument, nullptr, kDuration}, {"room-type", required_argument, nullptr, kRoomType},
+      {"schedules", required_argument, nullptr, kSchedules},
       {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0}};
+  long number = 0;
+  std::string error;
   long timeout = options->timeoutMs;
   for (;;) {
     const int c = getopt_long(argc, argv, "+s:l:g:t:nph", longOptions, nullptr);
@@ -123,6 +145,25 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       case kNick: options->nick = optarg; break;
       case kCoins: ok = ToLong(optarg, INT32_MIN, 0xFFFFFFFFL, &options->coins); break;
       case kRoom: options->room = optarg; break;
+      case kScore: ok = ToLong(optarg, 0, INT32_MAX, &options->score); break;
+      case kServer: options->server = 1; break;
+      case kNoServer: options->server = 0; break;
+      case kSeed:
+        ok = ToLong(optarg, 0, LONG_MAX, &number);
+        options->tableSpec.seed = static_cast<uint64_t>(number);
+        break;
+      case kDuration:
+        ok = ToLong(optarg, 0, 86400 * 7, &number);
+        options->tableSpec.durationMs = number * 1000;
+        break;
+      case kRoomType:
+        ok = ToLong(optarg, 1, 6, &number);
+        options->tableSpec.rules.roomType = static_cast<int32_t>(number);
+        break;
+      case kSchedules:
+        ok = TableSchedule::ParseNames(optarg, &options->tableSpec.schedules, &error);
+        if (!ok) std::fprintf(stderr, "hallsim: %s\n", error.c_str());
+        break;
       case 'h': std::fputs(kUsage, stdout); std::exit(0);
       default: return false;
     }
@@ -163,6 +204,20 @@ std::string BuiltInScenario(const Options& o) {
       << Quoted(u8"机器人" + std::to_string(bot)) << " coins=" << o.coins << "\n";
   }
   return s.str();
+}
+
+// The table server plays the built-in table: the own user and the bots at the chairs after the own one.
+TableSpec TableOf(const Options& o) {
+  TableSpec spec = o.tableSpec;
+  spec.ownUserId = static_cast<uint32_t>(o.user);
+  spec.ownChair = static_cast<uint16_t>(o.chair);
+  spec.ownCoins = o.coins;
+  spec.ownScore = o.score;
+  spec.botCoins = o.coins;
+  for (long bot = 1; bot <= o.bots && bot < o.chairs; ++bot) {
+    spec.bots.push_back({static_cast<uint16_t>((o.chair + bot) % o.chairs), static_cast<uint32_t>(o.user + bot)});
+  }
+  return spec;
 }
 
 bool ReadFile(const std::string& path, std::string* text) {
@@ -251,6 +306,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::unique_ptr<TableLink> table;
+  if (options.server == 1 || (options.server < 0 && options.scenarioFile.empty())) {
+    table = std::make_unique<TableLink>(&link, &log, TableOf(options));
+  }
   ScenarioRunner runner(&link, options.noStart ? nullptr : &program, &log, options.timeoutMs, &stopRequested);
   if (!runner.Run(steps, &error)) {
     std::fprintf(stderr, "hallsim: %s\n", error.c_str());
@@ -258,6 +317,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   runner.ServeUntilDone();
+  if (table && table->Server().Playing()) table->Server().NoteAccount();
   if (program.Started()) {
     runner.EndProgram(2000);
     log.Note("program ended with code " + std::to_string(program.ExitCode()));

@@ -7,6 +7,7 @@
 #include "hall/frame_records.h"
 #include "hall/user_records.h"
 #include "tools/hallsim/message_names.h"
+#include "tools/hallsim/server_record_text.h"
 #include "platform/win/text_convert.h"
 
 namespace {
@@ -121,6 +122,7 @@ std::string MessageLog::Describe(const LinkMessage& message, bool fromGame) {
   } else {
     name = ServerCommandName(head.CmdMain, head.CmdSub);
     fields = DescribeHallRecord(head.CmdMain, head.CmdSub, record, size);
+    if (fields.empty()) fields = DescribeServerRecord(head.CmdMain, head.CmdSub, record, size);
   }
   if (!name.empty()) text += " " + name;
   text += " record=" + std::to_string(size) + fields;

@@ -6,14 +6,9 @@
 #include "hall/frame_records.h"
 #include "hall/ipc_records.h"
 #include "hall/user_records.h"
+#include "tools/hallsim/record_bytes.h"
 
 namespace {
-
-template <typename T>
-Bytes RecordBytes(const T& record) {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(&record);
-  return Bytes(p, p + sizeof record);
-}
 
 // Copies text into a fixed field, cut to the field (a full field has no terminator of its own).
 void CopyField(char* field, size_t size, const std::string& text) {

@@ -29,7 +29,9 @@ ScenarioRunner::ScenarioRunner(HallLink* link, ChildProcess* program, MessageLog
   link_->AddObserver(this);
 }
 
-void ScenarioRunner::OnReceived(const LinkMessage& message) { received_.push_back(Received{message, false}); }
+void ScenarioRunner::OnReceived(const LinkMessage& message) {
+  if (collecting_) received_.push_back(Received{message, false});
+}
 
 bool ScenarioRunner::Run(const std::vector<ScenarioStep>& steps, std::string* error) {
   for (const ScenarioStep& step : steps) {
@@ -41,6 +43,9 @@ bool ScenarioRunner::Run(const std::vector<ScenarioStep>& steps, std::string* er
     }
   }
   log_->Note("scenario done");
+  // No wait follows: what arrives from now on need not be kept.
+  collecting_ = false;
+  received_.clear();
   return true;
 }
 

@@ -50,4 +50,5 @@ class ScenarioRunner : public LinkObserver {
   int defaultTimeoutMs_;
   const volatile sig_atomic_t* stop_;
   std::vector<Received> received_;
+  bool collecting_ = true;
 };

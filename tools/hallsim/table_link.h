@@ -1,0 +1,32 @@
+#pragma once
+// Puts the table server on the hall's link: the game's messages go to it as they arrive, its clock runs
+// on every pump, its messages go to the game and its notes to the message log.
+
+#include <chrono>
+
+#include "tools/hallsim/hall_link.h"
+#include "tools/hallsim/message_log.h"
+#include "tools/hallsim/table_server.h"
+
+class TableLink : public LinkObserver, public TableOutput {
+ public:
+  TableLink(HallLink* link, MessageLog* log, const TableSpec& spec);
+
+  TableServer& Server() { return server_; }
+
+  void OnReceived(const LinkMessage& message) override;
+  void OnSent(const LinkMessage&) override {}
+  void OnDropped(const std::string&) override {}
+  void OnIdle() override;
+
+  bool Send(uint16_t main, uint16_t sub, const Bytes& payload) override;
+  void Note(const std::string& text) override;
+
+ private:
+  int64_t NowMs() const;
+
+  HallLink* link_;
+  MessageLog* log_;
+  TableServer server_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
