@@ -13,6 +13,7 @@
 #include "game/targets/target_manager.h"
 #include "kit/engine/engine_animation.h"
 #include "kit/engine/engine_sprite.h"
+#include "panels/treasure_wheel_list.h"
 #include "platform/engine/reefcore.h"
 #include "platform/win/win_window.h"
 
@@ -54,6 +55,7 @@ bool GameRoom::Render(float sx, float sy) {
   RenderIdleWarningOrBar(view);
   RenderCentreTips(view);
   RenderSelfInfo(view);
+  if (treasureWheels) treasureWheels->Render(0, 0, sx, sy);
   SetWindowTitle();
   return false;
 }

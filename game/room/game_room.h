@@ -35,6 +35,7 @@ class SceneBackdrop;
 class SeatMedallion;
 class TargetManager;
 class TextFont;
+class TreasureWheelList;
 
 class GameRoom : public HallChannelSink {
  public:
@@ -71,6 +72,7 @@ class GameRoom : public HallChannelSink {
   SeatMedallion* GetBingoMedallion() { return bingoMedallion.get(); }
   SeatMedallion* GetScoreMedallion() { return scoreMedallion.get(); }
   BlackWaterOverlay* GetBlackWaterOverlay() { return blackWater.get(); }
+  TreasureWheelList* GetTreasureWheels() { return treasureWheels.get(); }
 
   // ---- HUD helpers ----
   // The point lies on the play field's side of the seat's line (only y counts); false for no seat.
@@ -327,6 +329,7 @@ class GameRoom : public HallChannelSink {
   std::unique_ptr<SeatMedallion> bingoMedallion;  // kind A
   std::unique_ptr<SeatMedallion> scoreMedallion;  // kind B
   std::unique_ptr<BlackWaterOverlay> blackWater;
+  std::unique_ptr<TreasureWheelList> treasureWheels;
 
   // The engine window is the active window (auto-fire shoots only then).
   virtual bool GameWindowActive();

@@ -13,6 +13,7 @@
 #include "game/sound/sound_manager.h"
 #include "game/targets/target_manager.h"
 #include "kit/engine/engine_animation.h"
+#include "panels/treasure_wheel_list.h"
 #include "platform/engine/reefcore.h"
 #include "platform/win/win_time.h"
 
@@ -88,6 +89,7 @@ void GameRoom::UpdateObjects(float dt) {
   if (coinSpray) coinSpray->Update(dt);
   if (chipStacks) chipStacks->Update(dt);
   if (broadcastBar) broadcastBar->Update(dt);
+  if (treasureWheels) treasureWheels->Update(dt);
   if (bingoMedallion) bingoMedallion->Update(dt);
   if (scoreMedallion) scoreMedallion->Update(dt);
   if (blackWater) blackWater->Update(dt);

@@ -24,6 +24,7 @@
 #include "kit/resources/resource_manager.h"
 #include "kit/text/gdi_glyph_font.h"
 #include "kit/text/text_font.h"
+#include "panels/treasure_wheel_list.h"
 #include "platform/engine/reefcore.h"
 #include "platform/win/text_convert.h"
 #include "platform/win/winapi.h"
@@ -85,12 +86,14 @@ GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
   bingoMedallion = std::make_unique<SeatMedallion>(SeatMedallion::Kind::A, cannonPanel.get());
   scoreMedallion = std::make_unique<SeatMedallion>(SeatMedallion::Kind::B, cannonPanel.get());
   blackWater = std::make_unique<BlackWaterOverlay>(clock);
+  treasureWheels = std::make_unique<TreasureWheelList>(this);
   lastShotTime = timeGetTime();
 }
 
 GameRoom::~GameRoom() {
   pathWorker.Stop();
   bubbleFont.reset();
+  treasureWheels.reset();
   ReleaseFonts();
   SoundManager::Destroy();
   bingoMedallion.reset();
@@ -195,6 +198,7 @@ bool GameRoom::LoadEffectResources(std::atomic<int32_t>* progress) {
   coinSpray->LoadResources(rm);
   if (!ReachStep(progress, 35)) return false;
   chipStacks->LoadResources(rm);
+  treasureWheels->LoadResources(rm);
   if (!ReachStep(progress, 40)) return false;
   broadcastBar->LoadResources(rm, TextFont::Create(WindowsFontFile().c_str(), 30));
   if (!ReachStep(progress, 45)) return false;
@@ -241,9 +245,12 @@ void GameRoom::CloseGame() {
   PostMessageA(engine->System_GetState(HGE_HWND), WM_CLOSE, 0, 0);
 }
 
-// A seat's cannon is reset when its user comes or goes.
+// A seat's cannon is reset when its user comes or goes; a leaving player loses a running prize wheel.
 void GameRoom::OnUserEnter(UserRecord*, uint16_t chair, uint32_t) { ResetSeatOfChair(chair); }
-void GameRoom::OnUserLeave(UserRecord*, uint16_t chair, uint32_t) { ResetSeatOfChair(chair); }
+void GameRoom::OnUserLeave(UserRecord*, uint16_t chair, uint32_t) {
+  ResetSeatOfChair(chair);
+  if (treasureWheels) treasureWheels->onFreedTreasureBoxByChairID(chair);
+}
 
 void GameRoom::ResetSeatOfChair(uint16_t chair) {
   uint16_t view;

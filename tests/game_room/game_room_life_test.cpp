@@ -12,6 +12,7 @@
 #include "game/seats/cannon_panel.h"
 #include "kit/engine/engine_animation.h"
 #include "kit/gui/gui_root.h"
+#include "panels/treasure_wheel_list.h"
 #include "room_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_engine.h"
@@ -154,6 +155,18 @@ TEST_F(GameRoomLifeTest, UsersComingAndGoingResetTheirViewSeat) {
   room->OnUserEnter(nullptr, 9, 0);
   room->OnUserLeave(nullptr, 0xFFFF, 0);
   EXPECT_EQ(panel->GetScore(2), 50);
+}
+
+TEST_F(GameRoomLifeTest, PrizeWheelsTurnEachFrameAndGoWithTheirLeavingPlayer) {
+  TreasureWheelList* wheels = room->GetTreasureWheels();
+  ASSERT_NE(wheels, nullptr);
+  ASSERT_TRUE(wheels->Add(2, 1));
+  ASSERT_TRUE(wheels->Add(3, 0));
+  room->OnUserLeave(nullptr, 2, 0);
+  ASSERT_EQ(wheels->Count(), 1u);
+  EXPECT_EQ(wheels->At(0).Chair(), 3);
+  room->Frame(1.0f / 30);
+  EXPECT_FLOAT_EQ(wheels->At(0).GrowScale(), 0.1f);
 }
 
 TEST_F(GameRoomLifeTest, InitStopsWhereTheFirstMissingHudPictureIs) {
