@@ -1,6 +1,7 @@
 // GameRoom::Render: one frame of the game in its fixed order: the play field in layers, the seat
 // effects, the panels, the HUD and the dialogs' own drawing, then the window title.
 
+#include "dialogs/chat_window.h"
 #include "game/effects/broadcast_bar.h"
 #include "game/effects/chip_stacks.h"
 #include "game/effects/coin_spray.h"
@@ -56,6 +57,7 @@ bool GameRoom::Render(float sx, float sy) {
   RenderCentreTips(view);
   RenderSelfInfo(view);
   if (treasureWheels) treasureWheels->Render(0, 0, sx, sy);
+  if (chatWindow && chatWindow->IsVisible()) chatWindow->Render(sx, sy);
   SetWindowTitle();
   return false;
 }

@@ -24,6 +24,7 @@ class BlackWaterOverlay;
 class BroadcastBar;
 class BulletManager;
 class CannonPanel;
+class ChatWindow;
 class ChipStacks;
 class CoinSpray;
 class EngineAnimation;
@@ -73,6 +74,7 @@ class GameRoom : public HallChannelSink {
   SeatMedallion* GetScoreMedallion() { return scoreMedallion.get(); }
   BlackWaterOverlay* GetBlackWaterOverlay() { return blackWater.get(); }
   TreasureWheelList* GetTreasureWheels() { return treasureWheels.get(); }
+  ChatWindow* GetChatWindow() { return chatWindow.get(); }
 
   // ---- HUD helpers ----
   // The point lies on the play field's side of the seat's line (only y counts); false for no seat.
@@ -330,6 +332,7 @@ class GameRoom : public HallChannelSink {
   std::unique_ptr<SeatMedallion> scoreMedallion;  // kind B
   std::unique_ptr<BlackWaterOverlay> blackWater;
   std::unique_ptr<TreasureWheelList> treasureWheels;
+  std::unique_ptr<ChatWindow> chatWindow;
 
   // The engine window is the active window (auto-fire shoots only then).
   virtual bool GameWindowActive();
@@ -386,6 +389,11 @@ class GameRoom : public HallChannelSink {
   void RenderIdleWarningOrBar(const RenderView& view);
   void RenderCentreTips(const RenderView& view);
   void RenderSelfInfo(const RenderView& view);
+
+  // Builds the dialogs' windows under the GUI lock; false when one cannot be built.
+  bool InitDialogs();
+  // A key typed now is text for a dialog's field, not a game key.
+  bool Typing() const;
 
   bool LoadFonts(const std::string& fontFile);
   bool LoadHudResources(std::atomic<int32_t>* progress);

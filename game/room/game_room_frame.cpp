@@ -1,6 +1,7 @@
 // The game's frame: input, the seat under the mouse, every object's update in a fixed order, and the
 // end of the program.
 
+#include "dialogs/chat_window.h"
 #include "game/effects/broadcast_bar.h"
 #include "game/effects/chip_stacks.h"
 #include "game/effects/coin_spray.h"
@@ -89,6 +90,7 @@ void GameRoom::UpdateObjects(float dt) {
   if (coinSpray) coinSpray->Update(dt);
   if (chipStacks) chipStacks->Update(dt);
   if (broadcastBar) broadcastBar->Update(dt);
+  if (chatWindow && chatWindow->IsVisible()) chatWindow->Update(dt);
   if (treasureWheels) treasureWheels->Update(dt);
   if (bingoMedallion) bingoMedallion->Update(dt);
   if (scoreMedallion) scoreMedallion->Update(dt);

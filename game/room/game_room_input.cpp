@@ -1,6 +1,7 @@
 // The own player's keys and mouse in a frame: the game-master function keys, the lock keys, bets,
 // exchanges, aiming and firing.
 
+#include "dialogs/chat_window.h"
 #include "game/room/bet_steps.h"
 #include "game/room/game_room.h"
 #include "game/seats/bullet_manager.h"
@@ -29,7 +30,7 @@ constexpr uint16_t kNoReporter = 0xFFFF;
 
 void GameRoom::HandleFunctionKeys(const FrameView& view) {
   // Letters are text while a text field has the focus; the function keys stay game keys.
-  const bool typing = TextInputField::HasFocusedField();
+  const bool typing = Typing();
   const int keys[] = {VK_F1, VK_F2, VK_F3, VK_F4, 'S', 'Q', VK_F5, VK_F6, VK_F7, VK_F8, VK_F12};
   for (int key : keys) {
     if ((key == 'S' || key == 'Q') && typing) continue;
@@ -53,12 +54,15 @@ void GameRoom::OnFunctionKey(int key, const FrameView& view) {
     case VK_F8:
       if (HasAdminRights() && Confirm("你确定要请求查看黑白名单吗?")) SendAdminCommand(4);
       break;
+    case VK_F12:
+      if (chatWindow && hallChannel->GetMyUserRecord()) chatWindow->Show(!chatWindow->IsVisible());
+      break;
     default:
-      // F4 (settings), F5 (black/white list) and F12 (chat) open the dialogs; without them the key is
-      // taken and nothing else happens.
       break;
   }
 }
+
+bool GameRoom::Typing() const { return TextInputField::HasFocusedField(); }
 
 // Modal on the engine thread; the game commands that arrive meanwhile are handled after it.
 bool GameRoom::Confirm(const char* question) {
@@ -98,7 +102,7 @@ void GameRoom::SendLockRequest(uint16_t chair, bool unlock) {
 // ---- Play: bets, exchanges, aim and fire ----
 
 void GameRoom::HandlePlayInput(const FrameView& view) {
-  const bool typing = TextInputField::HasFocusedField();
+  const bool typing = Typing();
   const bool rightButton = engine->Input_GetKeyState(VK_RBUTTON);
   if (!rightButton) rightButtonLatch_ = false;
 

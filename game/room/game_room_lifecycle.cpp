@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include <guichan/exception.hpp>
+
+#include "dialogs/chat_window.h"
 #include "game/effects/broadcast_bar.h"
 #include "game/effects/chip_stacks.h"
 #include "game/effects/coin_spray.h"
@@ -87,11 +90,13 @@ GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
   scoreMedallion = std::make_unique<SeatMedallion>(SeatMedallion::Kind::B, cannonPanel.get());
   blackWater = std::make_unique<BlackWaterOverlay>(clock);
   treasureWheels = std::make_unique<TreasureWheelList>(this);
+  chatWindow = std::make_unique<ChatWindow>(this);
   lastShotTime = timeGetTime();
 }
 
 GameRoom::~GameRoom() {
   pathWorker.Stop();
+  chatWindow.reset();
   bubbleFont.reset();
   treasureWheels.reset();
   ReleaseFonts();
@@ -207,6 +212,19 @@ bool GameRoom::LoadEffectResources(std::atomic<int32_t>* progress) {
   return blackWater->LoadResources(rm) && ReachStep(progress, 50);
 }
 
+// A picture that cannot be loaded or an input field without its window fails the loading.
+bool GameRoom::InitDialogs() {
+  auto lock = GuiRoot::Lock();
+  try {
+    return chatWindow->Init();
+  } catch (const gcn::Exception& e) {
+    engine->System_Log("Dialog set-up failed: %s", e.getMessage().c_str());
+  } catch (int code) {
+    engine->System_Log("Dialog set-up failed: the text input field cannot be made (%d)", code);
+  }
+  return false;
+}
+
 bool GameRoom::ReachStep(std::atomic<int32_t>* progress, int32_t percent) {
   if (loadingStopped_) return false;
   progress->store(percent);
@@ -230,7 +248,7 @@ bool GameRoom::Init(std::atomic<int32_t>* progress) {
   if (!LoadHudResources(progress)) return false;
   lockDisplay->LoadResources(resourceManager.get());
   if (!ReachStep(progress, 90) || !SoundManager::Instance()->Init(resourceManager.get())) return false;
-  if (!ReachStep(progress, 95)) return false;
+  if (!ReachStep(progress, 95) || !InitDialogs()) return false;
   if (!StartPathWorker()) return false;
 
   if (!ReachStep(progress, 100)) return false;

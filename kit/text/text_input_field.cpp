@@ -79,8 +79,7 @@ TextInputField::TextInputField(int width, DWORD textColour, const char* face, in
 }
 
 TextInputField::~TextInputField() {
-  TextInputField* self = this;
-  focused_.compare_exchange_strong(self, nullptr);
+  DropFocus();
   caretSprite_.reset();
   selectionSprite_.reset();
   font_.reset();
@@ -88,6 +87,11 @@ TextInputField::~TextInputField() {
 }
 
 void TextInputField::SetFocus() { focused_ = this; }
+
+void TextInputField::DropFocus() {
+  TextInputField* self = this;
+  focused_.compare_exchange_strong(self, nullptr);
+}
 
 void TextInputField::Clear() {
   std::fill(std::begin(text_), std::end(text_), u'\0');

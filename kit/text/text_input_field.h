@@ -32,6 +32,8 @@ class TextInputField {
   TextInputField& operator=(const TextInputField&) = delete;
 
   void SetFocus();
+  // This field gives up the focus (its owner hid it); another field's focus stays.
+  void DropFocus();
   // Some field has the focus: the keys typed now are text for it, not commands for its owner's game.
   static bool HasFocusedField() { return focused_.load() != nullptr; }
   // Empties the text and puts the caret at 0; the selection stays.

@@ -21,6 +21,7 @@
 #include "platform/win/path_map.h"
 #include "platform/win/winapi.h"
 #include "tests/support/fake_engine.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -94,8 +95,10 @@ TEST_F(ContentScript, TheGameLoadsEveryNameItAsksFor) {
   GetWindowsDirectoryA(windows, sizeof windows);
   const std::string fontFile = std::string(windows) + "\\fonts\\SIMSUN.TTC";
   engine.AddFile(fontFile, ReadWholeFile(ResolveWindowsPath(fontFile)));
+  engine.SetWindow(TestEngineWindow());  // the chat window's input field subclasses it
   for (const ManifestEntry& e : manifest_) {
     if (e.kind == "texture") RegisterPicture(e.name);
+    if (e.kind == "file") RegisterPictureFile(e.name);
     // A sprite's texture is a declared one or else a picture file of that name.
     if (const SpriteParams* p = (e.kind == "sprite" || e.kind == "animation") ? Params(e) : nullptr) {
       if (RegisterPicture(p->texture).first == 0) RegisterPictureFile(p->texture);

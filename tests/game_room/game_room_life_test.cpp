@@ -14,8 +14,10 @@
 #include "kit/gui/gui_root.h"
 #include "panels/treasure_wheel_list.h"
 #include "room_fixture.h"
+#include "tests/dialogs/dialog_test_support.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_engine.h"
+#include "tests/support/test_window.h"
 #include "platform/win/path_map.h"
 #include "platform/win/winapi.h"
 
@@ -47,7 +49,7 @@ std::string HudScript(const std::string& without) {
     if (name != without) s << "Stream \"" << name << "\" { filename = \"sound.wav\" }\n";
   for (const char* name : kEffects)
     if (name != without) s << "Sound \"" << name << "\" { filename = \"sound.wav\" }\n";
-  return s.str();
+  return s.str() + DialogScript();
 }
 
 std::string FileBytes(const std::string& path) { return ReadWholeFile(path); }
@@ -62,6 +64,7 @@ class GameRoomLifeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake.Reset();
+    fake.SetWindow(TestEngineWindow());
     ASSERT_FALSE(folder.Path().empty());
     ASSERT_EQ(0, chdir(folder.Path().c_str()));
     char windows[MAX_PATH] = {};
@@ -93,6 +96,7 @@ class GameRoomLifeTest : public ::testing::Test {
   void ProvideScript(const std::string& without = "") {
     fake.AddImage("hud.png", 16, 16);
     fake.AddFile("sound.wav", std::string("RIFF"));
+    ProvideDialogImages(fake);
     fake.AddFile("Raviv\\content.packet", HudScript(without));
   }
 

@@ -1,0 +1,196 @@
+// The chat window over the recording engine: its frame (built hidden in the top container, shown with
+// the system cursor and the input focus), its close paths, the F12 key and the scroll arithmetic.
+
+#include <string>
+
+#include "dialogs/chat_window.h"
+#include "kit/text/gdi_glyph_font.h"
+#include "kit/text/text_input_field.h"
+#include "tests/dialogs/dialog_fixture.h"
+
+namespace {
+
+class ChatWindowTest : public DialogFixture {
+ protected:
+  void SetUp() override {
+    DialogFixture::SetUp();
+    chat = room->GetChatWindow();
+    ASSERT_NE(chat, nullptr);
+    auto lock = GuiRoot::Lock();
+    ASSERT_TRUE(chat->Init());
+  }
+
+  // A list of n lines, shown.
+  void ShowLines(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "line " + std::to_string(i) + "\n";
+    chat->Show(true);
+    chat->SetLines(text.c_str());
+    ASSERT_EQ(chat->TextBox()->lineCount, n);
+  }
+  void RenderWithMouse(bool held, float x = 0, float y = 0) {
+    fake.HoldKey(VK_LBUTTON, held);
+    fake.SetMousePos(x, y);
+    chat->Render(1, 1);
+  }
+  // Quads drawn right of the list, where only the scroll bar lies.
+  size_t ScrollBarQuads() {
+    size_t count = 0;
+    for (const hgeQuad& q : fake.Quads()) count += q.v[0].x >= kCx + 160;
+    return count;
+  }
+
+  ChatWindow* chat = nullptr;
+};
+
+TEST_F(ChatWindowTest, InitBuildsAHiddenCentredWindowInTheTopContainer) {
+  EXPECT_FALSE(chat->IsVisible());
+  ASSERT_NE(chat->SendButton(), nullptr);
+  const gcn::Widget* window = chat->SendButton()->getParent();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->getParent(), GuiRoot::Instance()->GetTop());
+  EXPECT_EQ(window->getWidth(), 400);
+  EXPECT_EQ(window->getX(), (1366 - 400) / 2);
+  EXPECT_EQ(window->getY(), (768 - 300) / 2);
+  EXPECT_EQ(chat->SendButton()->getX(), 285);
+  EXPECT_EQ(chat->SendButton()->getWidth(), 60);
+  EXPECT_EQ(chat->CloseButton()->getY(), 5);
+}
+
+TEST_F(ChatWindowTest, AMissingSpriteFailsBeforeAnythingIsMade) {
+  room.reset();
+  fake.AddFile("Raviv\\content.packet", std::string("Sprite \"ChartBg\" { texture = \"x\" rect = 0, 0, 8, 8 }\n"));
+  auto channel = std::make_unique<RecordingHall>();
+  room = std::make_unique<DialogRoom>(std::move(channel));
+  room->LoadResources();
+  auto lock = GuiRoot::Lock();
+  EXPECT_FALSE(room->GetChatWindow()->Init());
+  EXPECT_EQ(room->GetChatWindow()->SendButton(), nullptr);
+}
+
+TEST_F(ChatWindowTest, ShowingGivesTheCursorAndTheFocusHidingTakesThemAndTheInput) {
+  chat->Show(true);
+  EXPECT_TRUE(chat->IsVisible());
+  EXPECT_EQ(HideMouse(), 0);
+  EXPECT_TRUE(TextInputField::HasFocusedField());
+
+  ShowLines(30);
+  chat->Render(1, 1);
+  EXPECT_EQ(chat->topLine, 19);
+  chat->Show(false);
+  EXPECT_FALSE(chat->IsVisible());
+  EXPECT_EQ(HideMouse(), 1);
+  EXPECT_FALSE(TextInputField::HasFocusedField()) << "S, Q, space and the arrows are game keys again";
+  EXPECT_EQ(chat->thumbY, 0);
+  EXPECT_EQ(chat->topLine, 0);
+  EXPECT_EQ(chat->TextBox()->firstLine, 0);
+}
+
+TEST_F(ChatWindowTest, TheCloseButtonKeepsTheScrollAndTheInputButDropsTheFocus) {
+  ShowLines(30);
+  chat->Render(1, 1);
+  SendMessageA(TestEngineWindow(), WM_CHAR, 'h', 0);
+  SendMessageA(TestEngineWindow(), WM_CHAR, 'i', 0);
+  ASSERT_STREQ(chat->InputField()->GetText(), "hi");
+  chat->action(Click(chat->CloseButton()));
+  EXPECT_FALSE(chat->IsVisible());
+  EXPECT_EQ(HideMouse(), 1);
+  EXPECT_FALSE(TextInputField::HasFocusedField());
+  EXPECT_STREQ(chat->InputField()->GetText(), "hi");
+  EXPECT_EQ(chat->topLine, 19);
+  EXPECT_NE(chat->thumbY, 0);
+}
+
+TEST_F(ChatWindowTest, ElevenLinesOrFewerShowNoScrollBarAndStartAtTheFirst) {
+  ShowLines(11);
+  fake.ClearDrawing();
+  chat->Render(1, 1);
+  EXPECT_EQ(ScrollBarQuads(), 0u);
+  EXPECT_EQ(chat->topLine, 0);
+  EXPECT_EQ(chat->thumbY, 0);
+}
+
+TEST_F(ChatWindowTest, TheTwelfthLinePutsTheThumbAtTheBottomAndTheViewOnTheNewest) {
+  ShowLines(12);
+  fake.ClearDrawing();
+  chat->Render(1, 1);
+  EXPECT_EQ(ScrollBarQuads(), 3u) << "two arrows and the thumb";
+  EXPECT_EQ(chat->thumbY, kCy + 55);
+  EXPECT_EQ(chat->topLine, 1);
+  EXPECT_EQ(chat->TextBox()->firstLine, 1);
+}
+
+struct Drag {
+  int lines;
+  bool inTrack;
+  float mouseY;  // from the screen centre
+  int topLine;
+};
+
+class ChatScrollTest : public ChatWindowTest, public ::testing::WithParamInterface<Drag> {};
+
+TEST_P(ChatScrollTest, HoldingTheLeftButtonScrollsOneLinePerFivePixels) {
+  const Drag d = GetParam();
+  ShowLines(d.lines);
+  chat->Render(1, 1);
+  RenderWithMouse(true, d.inTrack ? kCx + 170 : kCx, kCy + d.mouseY);
+  EXPECT_EQ(chat->topLine, d.topLine);
+  EXPECT_EQ(chat->TextBox()->firstLine, d.topLine);
+  EXPECT_EQ(chat->thumbY, d.inTrack ? kCy + d.mouseY : kCy + 55);
+}
+
+INSTANTIATE_TEST_SUITE_P(Track, ChatScrollTest,
+                         ::testing::Values(Drag{100, true, -68, 66},     // k = 23
+                                           Drag{100, true, 55, 90},      // k = -1: from line n - 10
+                                           Drag{100, true, 57.9f, 90},   // just above the track's end
+                                           Drag{100, true, 50, 89},      // k = 0
+                                           Drag{100, true, 45, 88},      // k = 1
+                                           Drag{15, true, -68, 0},       // k capped at n - 11
+                                           Drag{100, false, -68, 89}));  // outside: the newest lines
+
+TEST_F(ChatWindowTest, PressingOutsideTheTrackAfterScrollingReturnsToTheNewestLines) {
+  ShowLines(100);
+  chat->Render(1, 1);
+  RenderWithMouse(true, kCx + 170, kCy - 68);
+  ASSERT_EQ(chat->topLine, 66);
+  RenderWithMouse(false);
+  EXPECT_EQ(chat->topLine, 66) << "released: the view stays";
+  RenderWithMouse(true, kCx - 300, kCy);
+  EXPECT_EQ(chat->topLine, 89);
+  EXPECT_EQ(chat->thumbY, kCy - 68) << "the thumb stays where it was";
+}
+
+TEST_F(ChatWindowTest, NewLinesWhileScrolledUpJumpBackToTheNewest) {
+  ShowLines(100);
+  chat->Render(1, 1);
+  RenderWithMouse(true, kCx + 170, kCy - 68);
+  RenderWithMouse(false);
+  ASSERT_EQ(chat->topLine, 66);
+  std::string text;
+  for (int i = 0; i < 101; ++i) text += "x\n";
+  chat->SetLines(text.c_str());
+  chat->Render(1, 1);
+  EXPECT_EQ(chat->topLine, 90);
+  EXPECT_EQ(chat->thumbY, kCy + 55);
+}
+
+TEST_F(ChatWindowTest, F12TogglesTheWindowForAUserWithARecord) {
+  fake.PressKey(VK_F12);
+  room->Frame(0.03f);
+  EXPECT_TRUE(chat->IsVisible());
+  fake.NextInputFrame();
+  room->Frame(0.03f);
+  EXPECT_TRUE(chat->IsVisible()) << "only the press toggles";
+  fake.PressKey(VK_F12);
+  room->Frame(0.03f);
+  EXPECT_FALSE(chat->IsVisible());
+  EXPECT_FALSE(TextInputField::HasFocusedField());
+
+  hall->hasUser = false;
+  fake.NextInputFrame();
+  fake.PressKey(VK_F12);
+  room->Frame(0.03f);
+  EXPECT_FALSE(chat->IsVisible());
+}
+
+}  // namespace
