@@ -114,11 +114,25 @@ class GameRoom : public HallChannelSink {
   bool OnMissionFinished(const void* data, uint16_t size);
   bool OnMissionTime(const void* data, uint16_t size);
   bool OnMissionReset(const void* data, uint16_t size);
+  bool OnRoomConfig(const void* data, uint16_t size);
+  bool OnExchangeResult(const void* data, uint16_t size);
+  bool OnShotRecord(const void* data, uint16_t size);
+  bool OnCatchResult(const void* data, uint16_t size);
+  bool OnEnergyCannonEnd(const void* data, uint16_t size);
+  bool OnSpecialKillStart(const void* data, uint16_t size);
+  bool OnSpecialKillResult(const void* data, uint16_t size);
+  bool OnNumberTargetUpdate(const void* data, uint16_t size);
+  bool OnAdminReply(const void* data, uint16_t size);
   bool OnConfigUpdated(const void* data, uint16_t size);
+  bool OnSeatBusy(const void* data, uint16_t size);
   bool OnRankList(const void* data, uint16_t size);
   bool OnIgnoredMessage122(const void* data, uint16_t size);
   bool OnPingReply(const void* data, uint16_t size);
+  bool OnCannonLevelResult(const void* data, uint16_t size);
+  bool OnLockResult(const void* data, uint16_t size);
   bool OnWheelEnd(const void* data, uint16_t size);
+  bool OnWheelStart(const void* data, uint16_t size);
+  bool OnChatMessage(const void* data, uint16_t size);
   bool OnTargetSpawn(const void* data, uint16_t size);
   bool OnKindFormation(const void* data, uint16_t size);
   bool OnFormation(const void* data, uint16_t size);
@@ -176,6 +190,7 @@ class GameRoom : public HallChannelSink {
   int32_t defaultBet = 0;
   int32_t roomType = 0;
   bool betChangeBlocked = false;
+  bool rankBoardEnabled = false;
   uint32_t betLimitTipValue = 0;     // above 0: wrapping from the maximum bet shows the bet-limit tip
   bool blockFireWhenLagging = false;
   float bulletSpeed[gamecmd::kCannonTypeCount] = {};     // by cannon type
@@ -207,7 +222,6 @@ class GameRoom : public HallChannelSink {
   float kindBoxWidth[gamecmd::kKindCount] = {};
   float kindBoxHeight[gamecmd::kKindCount] = {};
   float kindParam[gamecmd::kKindCount] = {};
-  bool formationPending = false;  // a formation's members wait for the scene switch to end
 
   // ---- Screen shake: drawing offsets in screen pixels ----
   float shakeOffsetX = 0;
@@ -237,9 +251,27 @@ class GameRoom : public HallChannelSink {
   char rankNames[gamecmd::kRankRows][33] = {};  // each always terminated
   int64_t rankScores[gamecmd::kRankRows] = {};
   char rankText[1025] = {};                      // always terminated
+  char rankLabels[gamecmd::kRankRows][65] = {};  // each always terminated
 
-  // ---- Admin texts ----
+  // ---- Admin texts, shown on the play field ----
+  char16_t adminReadingText[128] = {};
   char16_t adminNoticeText[128] = {};
+
+  // ---- Chat: the lines since the start, the newest kMaxChatLines kept; the last received line's bubble ----
+  static constexpr size_t kMaxChatLines = 1000;
+  static constexpr size_t kChatLineBytes = 1023;  // text bytes of one line
+  void AddChatLine(const char* text);
+  // Every line, oldest first, each followed by a line break; empty lines are left out.
+  std::string JoinedChatLines() const;
+  void SendChatMessage(const std::string& text);
+  std::deque<std::string> chatLines;
+  uint16_t lastChatChair = gamecmd::kNoChair;  // server chair; none while no bubble shows
+  uint32_t lastChatTime = 0;                   // game clock; 0 none
+  std::string lastChatText;                    // without the speaker's name
+
+  // ---- Tips of refused requests ----
+  bool cannonLevelRefusedTip = false;
+  bool lockRefusedTip = false;
 
   // ---- Wheels ----
   bool wheelRunning = false;
@@ -364,6 +396,8 @@ class GameRoom : public HallChannelSink {
   void OnFunctionKey(int key, const FrameView& view);
   bool Confirm(const char* question);
   void LockNext(const FrameView& view);
+  // The seat locks on the next target after its current one.
+  void LockNextTarget(uint16_t seat);
   void DropLock(const FrameView& view);
   void SendLockRequest(uint16_t chair, bool unlock);
   void HandlePlayInput(const FrameView& view);
@@ -417,6 +451,14 @@ class GameRoom : public HallChannelSink {
   size_t CappedBatch(size_t n);
   bool TableFormation(const gamecmd::FormationRecord& r);
   void TrackFormation(const gamecmd::FormationRecord& r);
+
+  // The handlers of the server's results (game_room_handlers_*.cpp).
+  void FireOtherSeatsShot(const gamecmd::ShotRecord& r, uint16_t view, float angle, int32_t lock);
+  void MakeMaximumBetShot(gamecmd::ShotRecord* r);
+  void GiveEnergyCannon(uint16_t chair, uint16_t view);
+  void ShowAdminReading(const gamecmd::AdminReply& r);
+  // The own user record when the record's chair is the own one, else null.
+  const UserRecord* OwnRecordAt(uint16_t chair);
 
   // The match end countdown starts once, at the first match state with 10 seconds or less left.
   void StartMatchEndCountdown(int64_t secondsLeft);

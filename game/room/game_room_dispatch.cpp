@@ -65,6 +65,20 @@ bool GameRoom::DispatchGameCommand(uint16_t sub, const void* data, uint16_t size
     case kSubMissionProgress: return OnMissionProgress(data, size);
     case kSubMissionFinished: return OnMissionFinished(data, size);
     case kSubMissionTime: return OnMissionTime(data, size);
+    case kSubRoomConfig: return OnRoomConfig(data, size);
+    case kSubExchangeResult: return OnExchangeResult(data, size);
+    case kSubShotRecord: return OnShotRecord(data, size);
+    case kSubCatchResult: return OnCatchResult(data, size);
+    case kSubEnergyCannonEnd: return OnEnergyCannonEnd(data, size);
+    case kSubSpecialKillStart: return OnSpecialKillStart(data, size);
+    case kSubSpecialKillResult: return OnSpecialKillResult(data, size);
+    case kSubNumberTargetUpdate: return OnNumberTargetUpdate(data, size);
+    case kSubAdminReply: return OnAdminReply(data, size);
+    case kSubSeatBusy: return OnSeatBusy(data, size);
+    case kSubCannonLevelResult: return OnCannonLevelResult(data, size);
+    case kSubLockResult: return OnLockResult(data, size);
+    case kSubWheelStart: return OnWheelStart(data, size);
+    case kSubChat: return OnChatMessage(data, size);
     case kSubRankList: return OnRankList(data, size);
     case kSubIgnored122: return OnIgnoredMessage122(data, size);
     case kSubPingReply: return OnPingReply(data, size);
@@ -72,10 +86,7 @@ bool GameRoom::DispatchGameCommand(uint16_t sub, const void* data, uint16_t size
     case kSubTargetSpawn: return OnTargetSpawn(data, size);
     case kSubKindFormation: return OnKindFormation(data, size);
     case kSubFormation: return OnFormation(data, size);
-    default:
-      // Commands whose handlers belong to game objects the room does not hold yet: the record is
-      // checked as its handler checks it and taken without effect.
-      return RecordAcceptable(sub, data, size);
+    default: return false;
   }
 }
 

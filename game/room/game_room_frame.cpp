@@ -72,12 +72,6 @@ void GameRoom::UpdateInfoSeat(uint16_t ownSeat) {
 
 void GameRoom::UpdateObjects(float dt) {
   UpdateShake(dt);
-  // Until formations start the backdrop's switch, a formation's switch ends at the next frame.
-  if (formationPending && targetManager) {
-    formationPending = false;
-    targetManager->ActivateFormation();
-    sceneReady = true;
-  }
   if (sceneBackdrop && sceneBackdrop->Update(dt)) {
     if (targetManager) targetManager->ActivateFormation();
     sceneReady = true;

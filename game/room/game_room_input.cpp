@@ -76,12 +76,7 @@ void GameRoom::LockNext(const FrameView& view) {
     SendLockRequest(view.own, false);
     return;
   }
-  if (!lockDisplay || !targetManager || view.seat >= kSeatCount) return;
-  int32_t kind = kNoKind;
-  const uint32_t current = static_cast<uint32_t>(lockDisplay->lockId[view.seat]);
-  const uint32_t next = targetManager->NextLockTarget(&kind, current, lockDisplay->lockKind[view.seat]);
-  lockDisplay->lockId[view.seat] = static_cast<int32_t>(next);
-  lockDisplay->lockKind[view.seat] = kind;
+  LockNextTarget(view.seat);
 }
 
 void GameRoom::DropLock(const FrameView& view) {

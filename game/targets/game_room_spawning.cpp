@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "game/effects/scene_backdrop.h"
 #include "game/room/game_record_checks.h"
 #include "game/room/game_room.h"
 #include "game/targets/target_manager.h"
@@ -169,7 +170,7 @@ bool GameRoom::OnFormation(const void* data, uint16_t size) {
   FormationRecord r;
   if (!ReadRecord(data, size, &r)) return false;
   sceneReady = false;
-  formationPending = true;
+  if (sceneBackdrop) sceneBackdrop->BeginSwitch();
   targetManager->MarkExisting();
   if (r.Type >= 0 && r.Type < FormationTables::kTypes) return TableFormation(r);
   if (r.Type == kTrackFormation) TrackFormation(r);

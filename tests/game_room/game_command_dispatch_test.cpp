@@ -54,6 +54,7 @@ class DispatchTest : public RoomFixture {
 };
 
 TEST_F(DispatchTest, EveryServerCommandTakesExactlyItsSize) {
+  hall->user.Rights = kAdminRightsMask;  // admin readings are taken from game masters only
   for (const SubRule& r : kServerSubs) {
     SCOPED_TRACE(r.sub);
     switch (r.rule) {

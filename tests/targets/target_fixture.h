@@ -17,10 +17,12 @@
 #include "tests/game_room/room_fixture.h"
 #include "tests/support/fake_engine.h"
 
-// A hall whose view seat 4 holds the own user (chair 4).
+// A hall whose view seat 4 holds the own user (chair 4); tests may seat others.
 class TargetHall : public RecordingHall {
  public:
-  UserRecord* GetUserAtViewChair(uint16_t viewSeat) override { return viewSeat == 4 ? &user : nullptr; }
+  TargetHall() { seated[4] = &user; }
+  UserRecord* GetUserAtViewChair(uint16_t viewSeat) override { return viewSeat < 6 ? seated[viewSeat] : nullptr; }
+  UserRecord* seated[6] = {};
 };
 
 // Explosion effects that exist by name; every start is recorded.

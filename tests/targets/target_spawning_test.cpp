@@ -56,6 +56,11 @@ class TargetSpawningTest : public TargetFixture {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(0u, room->GetPathWorker().Waiting());
   }
+  // Frames until the scene switch that a formation started has ended.
+  void FinishSceneSwitch() {
+    for (int i = 0; i < 100 && !room->sceneReady; ++i) room->Frame(0.5f);
+    ASSERT_TRUE(room->sceneReady);
+  }
   std::vector<uint32_t> Ids() {
     std::vector<uint32_t> ids;
     for (size_t i = 0; i < manager->Size(); ++i) ids.push_back(manager->At(i)->id);
@@ -210,7 +215,7 @@ TEST_F(TargetSpawningTest, AFormationOfTheWrongCountSwitchesTheSceneButMakesNoMe
   EXPECT_FALSE(room->sceneReady);
   EXPECT_EQ(1u, manager->MarkCount());
   EXPECT_EQ(1u, manager->Size());
-  room->Frame(0.033f);
+  FinishSceneSwitch();
   EXPECT_TRUE(room->sceneReady);
   EXPECT_EQ(0u, manager->Size());
 }
@@ -228,7 +233,7 @@ TEST_F(TargetSpawningTest, TableFormationsCopyTheirPathsAndPauses) {
   const Target& crosser = *manager->At(105);
   EXPECT_EQ(0u, crosser.pauseIndex);
   EXPECT_EQ(static_cast<uint32_t>(room->formationTables.CrosserWait()), crosser.pauseFrames);
-  room->Frame(0.033f);
+  FinishSceneSwitch();
   EXPECT_TRUE(manager->At(0)->ready);
 }
 
@@ -267,7 +272,7 @@ TEST_F(TargetSpawningTest, AFormationArrivingWhileTheWorkerIsBusy) {
   ASSERT_TRUE(Spawn(records));
   const FormationRecord f = Formation(6, 40);
   ASSERT_TRUE(room->OnFormation(&f, sizeof f));
-  room->Frame(0.033f);
+  FinishSceneSwitch();
   EXPECT_EQ(0u, room->GetPathWorker().Waiting());
   ASSERT_EQ(40u, manager->Size());
   for (size_t i = 0; i < manager->Size(); ++i) EXPECT_TRUE(manager->At(i)->formationMember);

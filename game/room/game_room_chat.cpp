@@ -1,0 +1,59 @@
+// Chat at the table: the kept lines, the own lines sent to the server and the others' lines received,
+// the last of which the play field shows as a bubble at its speaker's seat. Texts are code page 936 and
+// are read only up to their field's end.
+
+#include <cstring>
+
+#include "game/room/game_record_checks.h"
+#include "game/room/game_room.h"
+
+using namespace gamecmd;
+
+namespace {
+
+// A fixed-size text field up to its first NUL or its end.
+std::string FieldText(const char* field, size_t bytes) { return std::string(field, strnlen(field, bytes)); }
+
+}  // namespace
+
+void GameRoom::AddChatLine(const char* text) {
+  if (text == nullptr) return;
+  chatLines.emplace_back(text, strnlen(text, kChatLineBytes));
+  while (chatLines.size() > kMaxChatLines) chatLines.pop_front();
+}
+
+std::string GameRoom::JoinedChatLines() const {
+  std::string joined;
+  for (const std::string& line : chatLines) {
+    if (line.empty()) continue;
+    joined += line;
+    joined += '\n';
+  }
+  return joined;
+}
+
+void GameRoom::SendChatMessage(const std::string& text) {
+  const UserRecord* own = hallChannel ? hallChannel->GetMyUserRecord() : nullptr;
+  if (own == nullptr || own->Chair >= kSeatCount || text.empty()) return;
+  ChatMessage message{};
+  message.Chair = own->Chair;
+  std::memcpy(message.Text, text.data(), std::min(text.size(), sizeof message.Text));
+  SendGameData(kSubChat, &message, sizeof message);
+  AddChatLine((FieldText(own->NickName, sizeof own->NickName) + ":" + text).c_str());
+}
+
+bool GameRoom::OnChatMessage(const void* data, uint16_t size) {
+  ChatMessage r;
+  if (!ReadRecord(data, size, &r)) return false;
+  const UserRecord* own = hallChannel->GetMyUserRecord();
+  // The own lines were kept when they were sent.
+  if (own == nullptr || r.Chair == own->Chair) return true;
+  const UserRecord* speaker = hallChannel->GetUserAtViewChair(hallChannel->SwitchViewChair(r.Chair));
+  const std::string text = FieldText(r.Text, sizeof r.Text);
+  if (speaker == nullptr || text.empty()) return true;
+  AddChatLine((FieldText(speaker->NickName, sizeof speaker->NickName) + ":" + text).c_str());
+  lastChatText = text;
+  lastChatChair = r.Chair;
+  lastChatTime = static_cast<uint32_t>(GameClockMs());
+  return true;
+}
