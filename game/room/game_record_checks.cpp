@@ -21,6 +21,12 @@ int32_t FormationMembers(const FormationRecord& r) {
   return 0;
 }
 
+template <typename R>
+bool Acceptable(const void* data, uint16_t size) {
+  R r;
+  return ReadRecord(data, size, &r);
+}
+
 }  // namespace
 
 AcceptedSize AcceptedSizeOf(uint16_t sub) {
@@ -144,6 +150,42 @@ bool SpawnBatchUsable(const void* data, uint16_t size) {
     if (!IsUsable(SpawnBatchRecord(data, i))) return false;
   }
   return true;
+}
+
+bool RecordAcceptable(uint16_t sub, const void* data, uint16_t size) {
+  switch (sub) {
+    case kSubRoomConfig: return Acceptable<RoomConfig>(data, size);
+    case kSubTargetSpawn: return SpawnBatchUsable(data, size);
+    case kSubExchangeResult: return Acceptable<ExchangeResult>(data, size);
+    case kSubShotRecord: return Acceptable<ShotRecord>(data, size);
+    case kSubCatchResult: return Acceptable<CatchResult>(data, size);
+    case kSubEnergyCannonEnd: return Acceptable<EnergyCannonEnd>(data, size);
+    case kSubSpecialKillStart: return Acceptable<SpecialKillStart>(data, size);
+    case kSubSpecialKillResult: return Acceptable<SpecialKillResult>(data, size);
+    case kSubNumberTargetUpdate: return Acceptable<NumberTargetUpdate>(data, size);
+    case kSubFormation: return Acceptable<FormationRecord>(data, size);
+    case kSubAdminReply: return Acceptable<AdminReply>(data, size);
+    case kSubMissionRecord: return Acceptable<MissionRecord>(data, size);
+    case kSubMissionFinished: return Acceptable<MissionFinished>(data, size);
+    case kSubMissionProgress: return Acceptable<MissionProgress>(data, size);
+    case kSubSeatBusy: return Acceptable<SeatBusyRecord>(data, size);
+    case kSubMissionTime: return Acceptable<MissionTime>(data, size);
+    case kSubRankList: return Acceptable<RankListRecord>(data, size);
+    case kSubIgnored122: return Acceptable<IgnoredMessage122>(data, size);
+    case kSubKindFormation: return Acceptable<KindFormationRecord>(data, size);
+    case kSubPingReply: return Acceptable<PingReply>(data, size);
+    case kSubChat: return Acceptable<ChatMessage>(data, size);
+    case kSubCannonLevelResult: return Acceptable<CannonLevelResult>(data, size);
+    case kSubLockResult: return Acceptable<LockResult>(data, size);
+    case kSubWheelEnd: return Acceptable<WheelEnd>(data, size);
+    case kSubWheelStart: return Acceptable<WheelStart>(data, size);
+    case kSubUnfreeze:
+    case kSubTide:
+    case kSubConfigUpdated:
+    case kSubMissionReset:
+    case kSubForceLeave: return true;
+    default: return false;
+  }
 }
 
 size_t ReadFixedText(const char* field, size_t fieldBytes, char* out, size_t outBytes) {

@@ -75,6 +75,9 @@ inline TargetSpawnRecord SpawnBatchRecord(const void* data, size_t i) {
   return r;
 }
 
+// Size and content test of any group-100 server command, as its handler applies it.
+bool RecordAcceptable(uint16_t sub, const void* data, uint16_t size);
+
 // A fixed-size text field read up to its first NUL or its end, cut to fit `out` and terminated.
 // Returns the length copied.
 size_t ReadFixedText(const char* field, size_t fieldBytes, char* out, size_t outBytes);

@@ -190,7 +190,6 @@ class GameRoom : public HallChannelSink {
   int32_t defaultBet = 0;
   int32_t roomType = 0;
   bool betChangeBlocked = false;
-  bool rankBoardEnabled = false;
   uint32_t betLimitTipValue = 0;     // above 0: wrapping from the maximum bet shows the bet-limit tip
   bool blockFireWhenLagging = false;
   float bulletSpeed[gamecmd::kCannonTypeCount] = {};     // by cannon type
@@ -251,7 +250,6 @@ class GameRoom : public HallChannelSink {
   char rankNames[gamecmd::kRankRows][33] = {};  // each always terminated
   int64_t rankScores[gamecmd::kRankRows] = {};
   char rankText[1025] = {};                      // always terminated
-  char rankLabels[gamecmd::kRankRows][65] = {};  // each always terminated
 
   // ---- Admin texts, shown on the play field ----
   char16_t adminReadingText[128] = {};
@@ -268,10 +266,6 @@ class GameRoom : public HallChannelSink {
   uint16_t lastChatChair = gamecmd::kNoChair;  // server chair; none while no bubble shows
   uint32_t lastChatTime = 0;                   // game clock; 0 none
   std::string lastChatText;                    // without the speaker's name
-
-  // ---- Tips of refused requests ----
-  bool cannonLevelRefusedTip = false;
-  bool lockRefusedTip = false;
 
   // ---- Wheels ----
   bool wheelRunning = false;

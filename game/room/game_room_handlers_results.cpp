@@ -10,6 +10,7 @@
 #include "game/seats/cannon_panel.h"
 #include "game/seats/lock_display.h"
 #include "game/targets/target_manager.h"
+#include "panels/treasure_wheel_list.h"
 #include "platform/engine/reefcore.h"
 
 using namespace gamecmd;
@@ -133,5 +134,6 @@ bool GameRoom::OnWheelStart(const void* data, uint16_t size) {
   const UserRecord* own = hallChannel ? hallChannel->GetMyUserRecord() : nullptr;
   if (own == nullptr) return true;
   if (r.Chair == own->Chair && r.UserId == own->UserId) wheelRunning = true;
+  if (treasureWheels) treasureWheels->Add(r.Chair, r.AwardIndex);
   return true;
 }

@@ -11,6 +11,7 @@
 #include "game/seats/bullet_manager.h"
 #include "game/seats/cannon_panel.h"
 #include "game/seats/lock_display.h"
+#include "panels/treasure_wheel_list.h"
 #include "tests/targets/target_fixture.h"
 
 using namespace gamecmd;
@@ -552,6 +553,12 @@ TEST_F(CommandHandlersTest, TheWheelRunsForTheOwnChairAndUser) {
     ASSERT_TRUE(Game(kSubWheelStart, r));
     EXPECT_EQ(room->wheelRunning, c.running) << c.chair << " " << c.userId;
   }
+  // Every start shows its wheel, whoever's it is; none without the own user.
+  EXPECT_EQ(room->GetTreasureWheels()->Count(), 3u);
+  hall->hasUser = false;
+  WheelStart r{2, 55, 1};
+  ASSERT_TRUE(Game(kSubWheelStart, r));
+  EXPECT_EQ(room->GetTreasureWheels()->Count(), 3u);
 }
 
 // ---- Chat ----
