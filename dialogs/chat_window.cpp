@@ -56,6 +56,7 @@ bool ChatWindow::Init() {
 void ChatWindow::Show(bool show) {
   ShowWindow(show);
   if (show) {
+    room->RefreshChatWindow();
     if (inputField) inputField->SetFocus();
     return;
   }
@@ -130,6 +131,7 @@ void ChatWindow::action(const gcn::ActionEvent& event) {
 void ChatWindow::Send() {
   const std::string text = inputField->GetText();
   if (text.empty()) return;
+  room->SendChatMessage(text);
   inputField->SetFocus();
 }
 

@@ -261,6 +261,8 @@ class GameRoom : public HallChannelSink {
   void AddChatLine(const char* text);
   // Every line, oldest first, each followed by a line break; empty lines are left out.
   std::string JoinedChatLines() const;
+  // The chat window, while visible, shows the joined lines from the newest.
+  void RefreshChatWindow();
   void SendChatMessage(const std::string& text);
   std::deque<std::string> chatLines;
   uint16_t lastChatChair = gamecmd::kNoChair;  // server chair; none while no bubble shows

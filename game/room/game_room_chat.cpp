@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "dialogs/chat_window.h"
 #include "game/room/game_record_checks.h"
 #include "game/room/game_room.h"
 
@@ -32,6 +33,12 @@ std::string GameRoom::JoinedChatLines() const {
   return joined;
 }
 
+void GameRoom::RefreshChatWindow() {
+  if (!chatWindow || !chatWindow->IsVisible()) return;
+  const std::string joined = JoinedChatLines();
+  if (!joined.empty()) chatWindow->SetLines(joined.c_str());
+}
+
 void GameRoom::SendChatMessage(const std::string& text) {
   const UserRecord* own = hallChannel ? hallChannel->GetMyUserRecord() : nullptr;
   if (own == nullptr || own->Chair >= kSeatCount || text.empty()) return;
@@ -40,6 +47,8 @@ void GameRoom::SendChatMessage(const std::string& text) {
   std::memcpy(message.Text, text.data(), std::min(text.size(), sizeof message.Text));
   SendGameData(kSubChat, &message, sizeof message);
   AddChatLine((FieldText(own->NickName, sizeof own->NickName) + ":" + text).c_str());
+  RefreshChatWindow();
+  if (chatWindow) chatWindow->ClearInput();
 }
 
 bool GameRoom::OnChatMessage(const void* data, uint16_t size) {
@@ -52,6 +61,7 @@ bool GameRoom::OnChatMessage(const void* data, uint16_t size) {
   const std::string text = FieldText(r.Text, sizeof r.Text);
   if (speaker == nullptr || text.empty()) return true;
   AddChatLine((FieldText(speaker->NickName, sizeof speaker->NickName) + ":" + text).c_str());
+  RefreshChatWindow();
   lastChatText = text;
   lastChatChair = r.Chair;
   lastChatTime = static_cast<uint32_t>(GameClockMs());

@@ -1,6 +1,7 @@
 // The chat window over the recording engine: its frame (built hidden in the top container, shown with
 // the system cursor and the input focus), its close paths, the F12 key and the scroll arithmetic.
 
+#include <cstring>
 #include <string>
 
 #include "dialogs/chat_window.h"
@@ -191,6 +192,41 @@ TEST_F(ChatWindowTest, F12TogglesTheWindowForAUserWithARecord) {
   fake.PressKey(VK_F12);
   room->Frame(0.03f);
   EXPECT_FALSE(chat->IsVisible());
+}
+
+// The room's chat lines reach the list when the window opens and whenever a line comes while it is open.
+TEST_F(ChatWindowTest, TheRoomsLinesFillTheListWhenShownAndWhenTheyCome) {
+  room->AddChatLine("a:1");
+  room->AddChatLine("b:2");
+  EXPECT_EQ(chat->TextBox()->lineCount, 0) << "hidden: the list is not touched";
+  chat->Show(true);
+  EXPECT_EQ(chat->TextBox()->lineCount, 2);
+  chat->thumbY = 5;
+  std::strcpy(hall->user.NickName, "Me");
+  room->SendChatMessage("3");
+  EXPECT_EQ(chat->TextBox()->lineCount, 3);
+  EXPECT_EQ(chat->thumbY, 0) << "the next render shows the newest lines";
+}
+
+TEST_F(ChatWindowTest, TheSendButtonSendsTheTypedLineAndEmptiesTheInput) {
+  std::strcpy(hall->user.NickName, "Me");
+  chat->Show(true);
+  SendMessageA(TestEngineWindow(), WM_CHAR, 'h', 0);
+  SendMessageA(TestEngineWindow(), WM_CHAR, 'i', 0);
+  chat->action(Click(chat->SendButton()));
+  ASSERT_EQ(hall->sent.size(), 1u);
+  EXPECT_EQ(hall->sent[0].sub, gamecmd::kSubChat);
+  EXPECT_STREQ(chat->InputField()->GetText(), "");
+  EXPECT_EQ(room->chatLines.back(), "Me:hi");
+  EXPECT_EQ(chat->TextBox()->lineCount, 1);
+  EXPECT_TRUE(TextInputField::HasFocusedField());
+
+  // Without a chair the line is neither sent nor kept, and stays in the field.
+  hall->user.Chair = 6;
+  SendMessageA(TestEngineWindow(), WM_CHAR, 'x', 0);
+  chat->action(Click(chat->SendButton()));
+  EXPECT_EQ(hall->sent.size(), 1u);
+  EXPECT_STREQ(chat->InputField()->GetText(), "x");
 }
 
 }  // namespace
