@@ -148,19 +148,34 @@ TEST_F(RavivProcessTest, ACrashLeavesANamedDumpBesideTheProgramAndFailsTheProces
   EXPECT_THAT(ReadWholeFile(temp.Path() + "/" + dump), HasSubstr("signal: 11 SIGSEGV"));
 }
 
-// The scene record that makes the own seat (chair 4) playable with a score of 100000, as hex.
-std::string SceneHex() {
-  gamecmd::SceneRecord scene{};
-  scene.Version = gamecmd::kSceneVersion;
-  scene.Score[4] = 100000;
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&scene);
+// A record as the hex data of a scenario step.
+template <typename R>
+std::string Hex(const R& record) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&record);
   std::string hex;
   char pair[3];
-  for (size_t i = 0; i < sizeof scene; ++i) {
+  for (size_t i = 0; i < sizeof record; ++i) {
     std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
     hex += pair;
   }
   return hex;
+}
+
+// The scene record that makes the own seat (chair 4) playable with that score, as hex.
+std::string SceneHex(int64_t ownScore = 100000) {
+  gamecmd::SceneRecord scene{};
+  scene.Version = gamecmd::kSceneVersion;
+  scene.Score[4] = ownScore;
+  return Hex(scene);
+}
+
+std::string CatchHex(uint16_t chair, int64_t score) {
+  gamecmd::CatchResult caught{};
+  caught.Chair = chair;
+  caught.TargetId = 9;
+  caught.Kind = 5;
+  caught.Score = score;
+  return Hex(caught);
 }
 
 TEST_F(RavivProcessTest, AScriptedShotReachesTheHallAsAFireCommand) {
@@ -194,6 +209,46 @@ TEST_F(RavivProcessTest, AScriptedShotReachesTheHallAsAFireCommand) {
   char angle[48];
   std::snprintf(angle, sizeof angle, "%.9g", static_cast<double>(HeadingAngle(670, 300, 670, 681)));
   EXPECT_THAT(shot[1].str(), HasSubstr(std::string("CannonType=1 Angle=") + angle + " Bet=1000 Barrels=1 LockTargetId=0 BulletNo=1"));
+}
+
+// The own seat starts without score, so the held fire key shoots nothing; a catch of another chair changes
+// nothing of that; the own chair's catch gives the seat the score that its first shot then spends.
+TEST_F(RavivProcessTest, ACatchResultPaysTheSeatOfItsChair) {
+  const std::string scenario = temp.Path() + "/catch.scenario";
+  std::ofstream(scenario) << "wait connect timeout=30000\n"
+                             "connect\n"
+                             "config user=1001 table=1 chair=4 chairs=6\n"
+                             "enter user=1001 chair=4 status=play coins=100000\n"
+                             "enter user=1002 chair=2 status=play coins=100000\n"
+                             "wait recv 1/1 cmd=101/1 timeout=30000\n"
+                             "command 101/101 hex=" << SceneHex(0) << "\n"
+                             "sleep 1500\n"
+                             "command 100/104 hex=" << CatchHex(2, 5000) << "\n"
+                             "sleep 1500\n"
+                             "command 100/104 hex=" << CatchHex(4, 5000) << "\n"
+                             "wait recv 1/1 cmd=100/2 timeout=30000\n"
+                             "closegame\n"
+                             "wait exit code=0 timeout=10000\n";
+  const std::string input = temp.Path() + "/catch.input";
+  std::ofstream(input) << "1 mouse 670 300\n1 key Space down\n";
+  const std::string log = temp.Path() + "/hallsim.log";
+  const int code = RunProgram({HALLSIM_PATH, "-s", scenario, "-l", log, "-g", GAME_FOLDER},
+                              {{"WINPORT_DIR=" + winportDir, "REEFCORE_INPUT=" + input, "WINPORT_SCREEN=1366x900",
+                                "WINPORT_WORKAREA=1366x900"},
+                               "",
+                               temp.Path() + "/hallsim.out"},
+                              90000);
+  const std::string text = ReadWholeFile(log);
+  ASSERT_EQ(0, code) << text << ReadWholeFile(temp.Path() + "/hallsim.out");
+
+  const size_t otherCatch = text.find("cmd=100/104");
+  ASSERT_NE(otherCatch, std::string::npos) << text;
+  const size_t ownCatch = text.find("cmd=100/104", otherCatch + 1);
+  ASSERT_NE(ownCatch, std::string::npos) << text;
+  const size_t firstShot = text.find("cmd=100/2 FireCommand");
+  ASSERT_NE(firstShot, std::string::npos) << text;
+  EXPECT_GT(firstShot, ownCatch) << text;
+  EXPECT_THAT(text.substr(firstShot), HasSubstr("Bet=1000 Barrels=1"));
 }
 
 }  // namespace
