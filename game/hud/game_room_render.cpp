@@ -53,8 +53,11 @@ bool GameRoom::Render(float sx, float sy) {
                   static_cast<float>(engine->System_GetState(HGE_SCREENHEIGHT)), sx, sy,
                   GetSystemMetrics(SM_CYSCREEN)};
   RenderPlayField(sx, sy);
+  RenderMatchPanels(view);
+  RenderMission(view);
   RenderIdleWarningOrBar(view);
   RenderCentreTips(view);
+  RenderMatchOver(view);
   RenderSelfInfo(view);
   if (treasureWheels) treasureWheels->Render(0, 0, sx, sy);
   if (chatWindow && chatWindow->IsVisible()) chatWindow->Render(sx, sy);

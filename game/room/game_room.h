@@ -24,6 +24,7 @@ class BlackWaterOverlay;
 class BroadcastBar;
 class BulletManager;
 class CannonPanel;
+class ChallengeMatchPanel;
 class ChatWindow;
 class ChipStacks;
 class CoinSpray;
@@ -31,10 +32,14 @@ class EngineAnimation;
 class GdiGlyphFont;
 class HGE;
 class LockDisplay;
+class MatchOverOverlay;
+class MatchStatePanel;
+class MissionPanel;
 class ResourceManager;
 class SceneBackdrop;
 class SeatMedallion;
 class TargetManager;
+class TaskFinishTip;
 class TextFont;
 class TreasureWheelList;
 
@@ -361,6 +366,11 @@ class GameRoom : public HallChannelSink {
   std::unique_ptr<BlackWaterOverlay> blackWater;
   std::unique_ptr<TreasureWheelList> treasureWheels;
   std::unique_ptr<ChatWindow> chatWindow;
+  std::unique_ptr<MissionPanel> missionPanel;
+  std::unique_ptr<TaskFinishTip> taskFinishTip;
+  std::unique_ptr<MatchStatePanel> matchStatePanel;
+  std::unique_ptr<MatchOverOverlay> matchOverOverlay;
+  std::unique_ptr<ChallengeMatchPanel> challengeMatchPanel;
 
   // The engine window is the active window (auto-fire shoots only then).
   virtual bool GameWindowActive();
@@ -419,6 +429,11 @@ class GameRoom : public HallChannelSink {
   void RenderIdleWarningOrBar(const RenderView& view);
   void RenderCentreTips(const RenderView& view);
   void RenderSelfInfo(const RenderView& view);
+  // The panels (game_room_panels.cpp): the match state panels, the mission panel or its button with the
+  // task tip and the mission's end, and the match-over overlay.
+  void RenderMatchPanels(const RenderView& view);
+  void RenderMission(const RenderView& view);
+  void RenderMatchOver(const RenderView& view);
 
   // Builds the dialogs' windows under the GUI lock; false when one cannot be built.
   bool InitDialogs();
@@ -429,6 +444,9 @@ class GameRoom : public HallChannelSink {
   bool LoadHudResources(std::atomic<int32_t>* progress);
   // Coins, chips, the broadcast bar, the medallions and the black water: progress 35 to 50.
   bool LoadEffectResources(std::atomic<int32_t>* progress);
+  // The mission panel, task tip, match state panel, match-over overlay and challenge panel; false at the
+  // first picture missing.
+  bool LoadPanelResources();
   void ApplyScene(const gamecmd::SceneRecord& scene);
   void ShowBetOnEverySeat(int32_t newBet);
   void BuildFormationTables();

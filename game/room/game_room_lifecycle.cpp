@@ -27,6 +27,8 @@
 #include "kit/resources/resource_manager.h"
 #include "kit/text/gdi_glyph_font.h"
 #include "kit/text/text_font.h"
+#include "panels/match_panels.h"
+#include "panels/mission_panel.h"
 #include "panels/treasure_wheel_list.h"
 #include "platform/engine/reefcore.h"
 #include "platform/win/text_convert.h"
@@ -89,6 +91,11 @@ GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
   bingoMedallion = std::make_unique<SeatMedallion>(SeatMedallion::Kind::A, cannonPanel.get());
   scoreMedallion = std::make_unique<SeatMedallion>(SeatMedallion::Kind::B, cannonPanel.get());
   blackWater = std::make_unique<BlackWaterOverlay>(clock);
+  missionPanel = std::make_unique<MissionPanel>(this);
+  taskFinishTip = std::make_unique<TaskFinishTip>(this);
+  matchStatePanel = std::make_unique<MatchStatePanel>(this);
+  matchOverOverlay = std::make_unique<MatchOverOverlay>(this);
+  challengeMatchPanel = std::make_unique<ChallengeMatchPanel>(this);
   treasureWheels = std::make_unique<TreasureWheelList>(this);
   chatWindow = std::make_unique<ChatWindow>(this);
   lastShotTime = timeGetTime();
@@ -97,7 +104,12 @@ GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
 GameRoom::~GameRoom() {
   pathWorker.Stop();
   chatWindow.reset();
+  missionPanel.reset();
+  taskFinishTip.reset();
+  matchStatePanel.reset();
+  matchOverOverlay.reset();
   bubbleFont.reset();
+  challengeMatchPanel.reset();
   treasureWheels.reset();
   ReleaseFonts();
   SoundManager::Destroy();
@@ -206,7 +218,7 @@ bool GameRoom::LoadEffectResources(std::atomic<int32_t>* progress) {
   treasureWheels->LoadResources(rm);
   if (!ReachStep(progress, 40)) return false;
   broadcastBar->LoadResources(rm, TextFont::Create(WindowsFontFile().c_str(), 30));
-  if (!ReachStep(progress, 45)) return false;
+  if (!LoadPanelResources() || !ReachStep(progress, 45)) return false;
   bingoMedallion->LoadResources(rm);
   scoreMedallion->LoadResources(rm);
   return blackWater->LoadResources(rm) && ReachStep(progress, 50);
@@ -223,6 +235,12 @@ bool GameRoom::InitDialogs() {
     engine->System_Log("Dialog set-up failed: the text input field cannot be made (%d)", code);
   }
   return false;
+}
+
+bool GameRoom::LoadPanelResources() {
+  ResourceManager* rm = resourceManager.get();
+  return missionPanel->LoadResources(rm) && taskFinishTip->LoadResources(rm) && matchStatePanel->LoadResources(rm) &&
+         matchOverOverlay->LoadResources(rm) && challengeMatchPanel->LoadResources(rm);
 }
 
 bool GameRoom::ReachStep(std::atomic<int32_t>* progress, int32_t percent) {

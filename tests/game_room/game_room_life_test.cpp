@@ -27,8 +27,12 @@ const char* const kHudSprites[] = {"selfinfo",   "kuang",     "ButtonTask", "cur
                                    "phbicon",    "phbbg",     "outtimeleave", "add_fishScore_tip_error",
                                    "lockfishtip", "net_error", "uperrortip", "point_tip", "help_tip",
                                    "helpcheck1", "helpcheck2", "PopLeft",   "add_fishScore_tip", "add_score_tip",
-                                   "BlackWater"};
-const char* const kHudAnimations[] = {"userscore_num", "phbnum1", "phbnum2", "sightE", "UserChairTip"};
+                                   "BlackWater", "Mission_bg", "Reel", "TaskFinshTip", "MatchState",
+                                   "ChallengeMatchkuang", "MatchOver"};
+const char* const kHudAnimations[] = {"userscore_num", "phbnum1", "phbnum2", "sightE", "UserChairTip",
+                                      "Mission_Time", "hitfishnum", "needfishnum", "jiangquannum",
+                                      "finishjiangquan", "MatchStateMyRank", "MatchStateCount", "MatchStateScore",
+                                      "MatchStateTime", "MatchOverTime"};
 const char* const kStreams[] = {"bgm_normal1", "bgm_normal2", "bgm_normal3", "bgm_normal4", "rotaryturn"};
 const char* const kEffects[] = {"effect_cannon_switch", "effect_casting", "effect_catch",  "effect_fire",
                                 "effect_superarm",      "effect_bingo",   "effect_wave_1", "effect_wave_2",
@@ -179,6 +183,13 @@ TEST_F(GameRoomLifeTest, InitStopsWhereTheFirstMissingHudPictureIs) {
   ProvideScript("selfinfo");
   EXPECT_FALSE(room->Init(&progress));
   EXPECT_EQ(50, progress.load());
+
+  for (const char* panelPicture :
+       {"Reel", "finishjiangquan", "MatchStateTime", "MatchOverTime", "ChallengeMatchkuang"}) {
+    ProvideScript(panelPicture);
+    EXPECT_FALSE(room->Init(&progress)) << panelPicture;
+    EXPECT_EQ(40, progress.load()) << panelPicture;
+  }
 
   ProvideScript("add_score_tip");
   EXPECT_FALSE(room->Init(&progress));

@@ -48,7 +48,9 @@ Drawer Number(bool alignRight) {
 }
 
 Drawer Clock() {
-  return [](EngineAnimation* d, int64_t v, float x, float sx) { DrawClock(d, static_cast<int32_t>(v), x, 50, 0, sx, 1); };
+  return [](EngineAnimation* d, int64_t v, float x, float sx) {
+    DrawClock(d, static_cast<int32_t>(v), x, 50, 0, sx, 1);
+  };
 }
 
 // Frames placed one step apart from x leftwards.

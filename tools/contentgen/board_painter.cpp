@@ -28,8 +28,7 @@ SpriteArt MissionBoard(Studio& studio) {
     Path band;
     band.RoundRect(10, top, w - 20.0f, 90, 10);
     c.Fill(band, Rgba{1, 1, 1, 0.08f});
-    studio.Label(c, r == 0 ? u"任务一" : u"任务二", w - 18.0f, top + 16, 15, kLabel, TextAlign::Right);
-    studio.Label(c, u"奖券", 150, top + 16, 14, kLabel);
+    studio.Label(c, u"奖券", 140, top + 18, 14, kLabel, TextAlign::Right);
     studio.Label(c, u"击落 / 目标", 18, top + 50, 14, kLabel);
   }
   studio.Label(c, u"剩余时间", 18, 250, 13, kLabel);
@@ -43,8 +42,9 @@ SpriteArt MissionBoard(Studio& studio) {
   return Still(std::move(c));
 }
 
+// 60 wide: the mission panel places its counts in reel widths from the right edge.
 SpriteArt MissionReel() {
-  const int w = 100, h = 40;
+  const int w = 60, h = 40;
   Canvas c(w, h);
   Path paper;
   paper.RoundRect(8, 6, w - 16.0f, h - 12.0f, 4);
@@ -55,7 +55,7 @@ SpriteArt MissionReel() {
     c.Fill(roll, LinearGradient({x, 0}, {x + 10, 0}, Rgba::Hex(0xFFB06A28), Rgba::Hex(0xFF5A2A08)));
   }
   Path ticket;
-  ticket.RoundRect(20, 13, 22, 14, 3);
+  ticket.RoundRect(w - 30.0f, 14, 14, 12, 3);
   c.Fill(ticket, Rgba::Hex(0xFFE04030));
   return Still(std::move(c));
 }
