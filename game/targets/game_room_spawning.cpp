@@ -95,6 +95,8 @@ size_t GameRoom::CappedBatch(size_t n) {
 
 bool GameRoom::OnTargetSpawn(const void* data, uint16_t size) {
   if (!SpawnBatchUsable(data, size)) return false;
+  // While the scene switches, batches leave no trace.
+  if (sceneBackdrop && sceneBackdrop->IsSwitching()) return true;
   size_t n = SpawnBatchCount(size);
   linkLooksDead = false;
   lastServerActivity = static_cast<uint32_t>(GameClockMs());

@@ -220,6 +220,20 @@ TEST_F(TargetSpawningTest, AFormationOfTheWrongCountSwitchesTheSceneButMakesNoMe
   EXPECT_EQ(0u, manager->Size());
 }
 
+TEST_F(TargetSpawningTest, BatchesDuringTheSceneSwitchLeaveNoTrace) {
+  const FormationRecord f = Formation(6, 3);
+  ASSERT_TRUE(room->OnFormation(&f, sizeof f));
+  room->lastServerActivity = 7;
+  room->linkLooksDead = true;
+  EXPECT_TRUE(Spawn({SpawnRecord(1, 500)}));
+  EXPECT_EQ(3u, manager->Size());
+  EXPECT_EQ(7u, room->lastServerActivity);
+  EXPECT_TRUE(room->linkLooksDead);
+  FinishSceneSwitch();
+  EXPECT_TRUE(Spawn({SpawnRecord(1, 501)}));
+  EXPECT_EQ(4u, manager->Size());
+}
+
 TEST_F(TargetSpawningTest, TableFormationsCopyTheirPathsAndPauses) {
   room->formationTables.Build({1366, 768, false}, 30, [] { return 4; });
   const FormationRecord r = Formation(1, 114);
