@@ -1,5 +1,6 @@
 #include "panels/rotary_wheel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/room/game_room.h"
@@ -20,8 +21,10 @@ constexpr float kDesignWidth = 1366;
 constexpr float kAwardShownSeconds = 1.0f;
 constexpr float kFinishedSeconds = 2.0f;
 constexpr float kGapBesideCannon = 40;
-// Without a frame-rate setting the wheel spins as at the game's 30 frames per second.
+// Without a frame-rate setting the wheel spins as at the game's 30 frames per second; a setting beyond
+// 1000 counts as 1000, so that the spin-up always ends.
 constexpr int kDefaultFps = 30;
+constexpr int kMaxFps = 1000;
 
 const float kAwardAngles[RotaryWheel::kAwardCount] = {0.0f, 1.1566371f, 2.4132743f, 3.6699114f, 4.3982296f};
 
@@ -92,7 +95,7 @@ bool RotaryWheel::Update(float dt) {
 
 void RotaryWheel::StartSpinning() {
   const int fps = engine_->System_GetState(HGE_FPS);
-  rampSteps_ = 2 * (fps > 0 ? fps : kDefaultFps);
+  rampSteps_ = 2 * (fps > 0 ? std::min(fps, kMaxFps) : kDefaultFps);
   stepAngle_ = kTopSpeed / static_cast<float>(rampSteps_);
 }
 

@@ -30,7 +30,7 @@ bool TreasureWheelList::Add(uint16_t chair, uint32_t award) {
 
 bool TreasureWheelList::Update(float dt) {
   for (size_t i = 0; i < wheels_.size();) {
-    if (wheels_[i]->Update(dt) && i < wheels_.size())
+    if (wheels_[i]->Update(dt))
       wheels_.erase(wheels_.begin() + static_cast<std::ptrdiff_t>(i));
     else
       ++i;

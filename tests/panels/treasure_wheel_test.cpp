@@ -131,13 +131,19 @@ TEST_F(TreasureWheelTest, EveryAwardEndsItsWheel) {
   }
 }
 
-// Without a frame-rate setting (0, unlimited) the wheel spins as at 30 frames per second.
-TEST_F(TreasureWheelTest, NoFrameRateSettingStillEnds) {
-  fake.System_SetState(HGE_FPS, 0);
+// Without a frame-rate setting (0, unlimited; -1, vsync) the wheel spins as at 30 frames per second; the
+// largest setting cannot make the spin-up endless.
+TEST_F(TreasureWheelTest, AnyFrameRateSettingStillEnds) {
+  for (int fps : {0, -1}) {
+    fake.System_SetState(HGE_FPS, fps);
+    ASSERT_TRUE(wheels->Add(kOwnChair, 2));
+    const Timing t = RunToEnd();
+    EXPECT_EQ(t.resultAt, 223) << fps;
+    EXPECT_EQ(t.removedAt, 254) << fps;
+  }
+  fake.System_SetState(HGE_FPS, INT32_MAX);
   ASSERT_TRUE(wheels->Add(kOwnChair, 2));
-  const Timing t = RunToEnd();
-  EXPECT_EQ(t.resultAt, 223);
-  EXPECT_EQ(t.removedAt, 254);
+  EXPECT_GT(RunToEnd(20000).removedAt, 0);
 }
 
 TEST_F(TreasureWheelTest, WheelWithoutPicturesStillReportsAndEnds) {
