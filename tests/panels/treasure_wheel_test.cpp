@@ -86,8 +86,10 @@ TEST_F(TreasureWheelTest, OwnWheelReportsItsAwardAndEndsAtItsUpdates) {
   EXPECT_EQ(hall->sent[0].main, gamecmd::kMainGame);
   EXPECT_EQ(hall->sent[0].sub, gamecmd::kSubWheelResult);
   const auto r = RecordOf<gamecmd::WheelResultCommand>(hall->sent[0]);
-  EXPECT_EQ(r.Chair, kOwnChair);
-  EXPECT_EQ(r.AwardIndex, 2u);
+  const uint16_t chair = r.Chair;  // copied out of the packed record
+  const uint32_t award = r.AwardIndex;
+  EXPECT_EQ(chair, kOwnChair);
+  EXPECT_EQ(award, 2u);
 }
 
 TEST_F(TreasureWheelTest, SpinUpAndSlowDownEachTurnTwentyFourPointFourRadians) {
@@ -127,7 +129,8 @@ TEST_F(TreasureWheelTest, EveryAwardEndsItsWheel) {
     const Timing t = RunToEnd();
     EXPECT_GT(t.removedAt, 0) << award;
     ASSERT_EQ(hall->sent.size(), 1u) << award;
-    EXPECT_EQ(RecordOf<gamecmd::WheelResultCommand>(hall->sent[0]).AwardIndex, award);
+    const uint32_t reported = RecordOf<gamecmd::WheelResultCommand>(hall->sent[0]).AwardIndex;
+    EXPECT_EQ(reported, award);
   }
 }
 
