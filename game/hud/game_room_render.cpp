@@ -2,6 +2,7 @@
 // effects, the panels, the HUD and the dialogs' own drawing, then the window title.
 
 #include "dialogs/chat_window.h"
+#include "dialogs/continue_challenge_dialog.h"
 #include "game/effects/broadcast_bar.h"
 #include "game/effects/chip_stacks.h"
 #include "game/effects/coin_spray.h"
@@ -61,6 +62,7 @@ bool GameRoom::Render(float sx, float sy) {
   RenderSelfInfo(view);
   if (treasureWheels) treasureWheels->Render(0, 0, sx, sy);
   if (chatWindow && chatWindow->IsVisible()) chatWindow->Render(sx, sy);
+  if (continueDialog && continueDialog->IsVisible()) continueDialog->Render(sx, sy);
   SetWindowTitle();
   return false;
 }

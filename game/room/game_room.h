@@ -25,19 +25,24 @@ class BroadcastBar;
 class BulletManager;
 class CannonPanel;
 class ChallengeMatchPanel;
+class CannonLevelDialog;
 class ChatWindow;
+class ContinueChallengeDialog;
 class ChipStacks;
 class CoinSpray;
 class EngineAnimation;
 class GdiGlyphFont;
 class HGE;
+class ListAdminDialog;
 class LockDisplay;
 class MatchOverOverlay;
 class MatchStatePanel;
 class MissionPanel;
+class MusicUploadDialog;
 class ResourceManager;
 class SceneBackdrop;
 class SeatMedallion;
+class SettingsDialog;
 class TargetManager;
 class TaskFinishTip;
 class TextFont;
@@ -80,6 +85,13 @@ class GameRoom : public HallChannelSink {
   BlackWaterOverlay* GetBlackWaterOverlay() { return blackWater.get(); }
   TreasureWheelList* GetTreasureWheels() { return treasureWheels.get(); }
   ChatWindow* GetChatWindow() { return chatWindow.get(); }
+  SettingsDialog* GetSettingsDialog() { return settingsDialog.get(); }
+  MusicUploadDialog* GetMusicUploadDialog() { return musicUploadDialog.get(); }
+  CannonLevelDialog* GetCannonLevelDialog() { return cannonLevelDialog.get(); }
+  ContinueChallengeDialog* GetContinueChallengeDialog() { return continueDialog.get(); }
+  ListAdminDialog* GetListAdminDialog() { return listAdminDialog.get(); }
+  // The settings dialog's upload button.
+  void OpenMusicUploadDialog();
 
   // ---- HUD helpers ----
   // The point lies on the play field's side of the seat's line (only y counts); false for no seat.
@@ -365,12 +377,17 @@ class GameRoom : public HallChannelSink {
   std::unique_ptr<SeatMedallion> scoreMedallion;  // kind B
   std::unique_ptr<BlackWaterOverlay> blackWater;
   std::unique_ptr<TreasureWheelList> treasureWheels;
+  std::unique_ptr<SettingsDialog> settingsDialog;
+  std::unique_ptr<MusicUploadDialog> musicUploadDialog;
+  std::unique_ptr<CannonLevelDialog> cannonLevelDialog;
   std::unique_ptr<ChatWindow> chatWindow;
   std::unique_ptr<MissionPanel> missionPanel;
   std::unique_ptr<TaskFinishTip> taskFinishTip;
   std::unique_ptr<MatchStatePanel> matchStatePanel;
   std::unique_ptr<MatchOverOverlay> matchOverOverlay;
   std::unique_ptr<ChallengeMatchPanel> challengeMatchPanel;
+  std::unique_ptr<ContinueChallengeDialog> continueDialog;
+  std::unique_ptr<ListAdminDialog> listAdminDialog;
 
   // The engine window is the active window (auto-fire shoots only then).
   virtual bool GameWindowActive();
@@ -435,10 +452,15 @@ class GameRoom : public HallChannelSink {
   void RenderMission(const RenderView& view);
   void RenderMatchOver(const RenderView& view);
 
-  // Builds the dialogs' windows under the GUI lock; false when one cannot be built.
+  // The dialogs (game_room_dialogs.cpp): made empty with the room, their windows built under the GUI
+  // lock by the loading (false when one cannot be built), deleted with the room.
+  void MakeDialogs();
   bool InitDialogs();
+  void DestroyDialogs();
   // A key typed now is text for a dialog's field, not a game key.
   bool Typing() const;
+  // The settings or the music upload dialog is open: no shots.
+  bool SoundDialogOpen() const;
 
   bool LoadFonts(const std::string& fontFile);
   bool LoadHudResources(std::atomic<int32_t>* progress);

@@ -2,6 +2,8 @@
 // exchanges, aiming and firing.
 
 #include "dialogs/chat_window.h"
+#include "dialogs/list_admin_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "game/room/bet_steps.h"
 #include "game/room/game_room.h"
 #include "game/seats/bullet_manager.h"
@@ -54,6 +56,12 @@ void GameRoom::OnFunctionKey(int key, const FrameView& view) {
     case VK_F8:
       if (HasAdminRights() && Confirm("你确定要请求查看黑白名单吗?")) SendAdminCommand(4);
       break;
+    case VK_F4:
+      if (settingsDialog) settingsDialog->Show(true);
+      break;
+    case VK_F5:
+      if (listAdminDialog && HasAdminRights()) listAdminDialog->Show(true);
+      break;
     case VK_F12:
       if (chatWindow && hallChannel->GetMyUserRecord()) chatWindow->Show(!chatWindow->IsVisible());
       break;
@@ -62,7 +70,6 @@ void GameRoom::OnFunctionKey(int key, const FrameView& view) {
   }
 }
 
-bool GameRoom::Typing() const { return TextInputField::HasFocusedField(); }
 
 // Modal on the engine thread; the game commands that arrive meanwhile are handled after it.
 bool GameRoom::Confirm(const char* question) {
@@ -188,8 +195,10 @@ bool GameRoom::AimCannon(uint16_t seat, PathPoint2* muzzle, float* angle) {
   return inFront;
 }
 
-// The left button or space, or auto-fire while the game window is the active one.
+// The left button or space, or auto-fire while the game window is the active one; never while the
+// settings or the upload dialog is open.
 bool GameRoom::WantsToShoot(bool typing) {
+  if (SoundDialogOpen()) return false;
   if (engine->Input_GetKeyState(VK_LBUTTON)) return true;
   if (!typing && engine->Input_GetKeyState(VK_SPACE)) return true;
   return autoFire && GameWindowActive();

@@ -5,9 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include <guichan/exception.hpp>
-
+// The dialogs' members are destroyed here.
+#include "dialogs/cannon_level_dialog.h"
 #include "dialogs/chat_window.h"
+#include "dialogs/continue_challenge_dialog.h"
+#include "dialogs/list_admin_dialog.h"
+#include "dialogs/music_upload_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "game/effects/broadcast_bar.h"
 #include "game/effects/chip_stacks.h"
 #include "game/effects/coin_spray.h"
@@ -97,13 +101,13 @@ GameRoom::GameRoom(std::unique_ptr<HallChannel> channel)
   matchOverOverlay = std::make_unique<MatchOverOverlay>(this);
   challengeMatchPanel = std::make_unique<ChallengeMatchPanel>(this);
   treasureWheels = std::make_unique<TreasureWheelList>(this);
-  chatWindow = std::make_unique<ChatWindow>(this);
+  MakeDialogs();
   lastShotTime = timeGetTime();
 }
 
 GameRoom::~GameRoom() {
   pathWorker.Stop();
-  chatWindow.reset();
+  DestroyDialogs();
   missionPanel.reset();
   taskFinishTip.reset();
   matchStatePanel.reset();
@@ -222,19 +226,6 @@ bool GameRoom::LoadEffectResources(std::atomic<int32_t>* progress) {
   bingoMedallion->LoadResources(rm);
   scoreMedallion->LoadResources(rm);
   return blackWater->LoadResources(rm) && ReachStep(progress, 50);
-}
-
-// A picture that cannot be loaded or an input field without its window fails the loading.
-bool GameRoom::InitDialogs() {
-  auto lock = GuiRoot::Lock();
-  try {
-    return chatWindow->Init();
-  } catch (const gcn::Exception& e) {
-    engine->System_Log("Dialog set-up failed: %s", e.getMessage().c_str());
-  } catch (int code) {
-    engine->System_Log("Dialog set-up failed: the text input field cannot be made (%d)", code);
-  }
-  return false;
 }
 
 bool GameRoom::LoadPanelResources() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/room/bet_steps.h"
+#include "game/room/game_files.h"
 #include "game/room/game_room.h"
 #include "game/seats/cannon_panel.h"
 #include "platform/engine/reefcore.h"
@@ -98,10 +99,8 @@ void GameRoom::BuildFormationTables() {
 }
 
 void GameRoom::ReadSettings() {
-  char folder[MAX_PATH] = {};
-  GetCurrentDirectoryA(sizeof folder, folder);
-  char path[MAX_PATH + 32];
-  std::snprintf(path, sizeof path, "%s\\Raviv\\setting.ini", folder);
+  const std::string file = SettingsFile();
+  const char* path = file.c_str();
   const UserRecord* own = hallChannel ? hallChannel->GetMyUserRecord() : nullptr;
   if (own) {
     char key[16];

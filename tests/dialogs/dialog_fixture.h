@@ -48,8 +48,12 @@ class DialogFixture : public ::testing::Test {
     hall = channel.get();
     room = std::make_unique<DialogRoom>(std::move(channel));
     room->LoadResources();
+    room->UseSeats(&seats);
+    FakeNowMs() = 100000;
+    SetMillisecondClockForTesting(&FakeClock);
   }
   void TearDown() override {
+    SetMillisecondClockForTesting(nullptr);
     room.reset();
     GuiRoot::DestroyInstance();
     ASSERT_EQ(0, chdir(previousFolder.c_str()));
@@ -64,9 +68,34 @@ class DialogFixture : public ::testing::Test {
   }
   static gcn::ActionEvent Click(gcn::Widget* source) { return gcn::ActionEvent(source, ""); }
 
+  // All a shot of the own seat (chair 4, bottom row) needs: the scene ready, a score, the mouse in front
+  // of the seat and the left button held.
+  void ArmShot() {
+    room->sceneReady = true;
+    seats.score[4] = 100000;
+    fake.SetMousePos(kCx, 300);
+    fake.HoldKey(VK_LBUTTON, true);
+  }
+  // The one command sent since the last call; fails when there is not exactly one.
+  SentCommand OnlySent() {
+    EXPECT_EQ(hall->sent.size(), 1u);
+    SentCommand command = hall->sent.empty() ? SentCommand{} : hall->sent.front();
+    hall->sent.clear();
+    return command;
+  }
+  // Shots sent since the last call; the clock moves on past the shot interval.
+  size_t Shots() {
+    size_t shots = 0;
+    for (const SentCommand& sent : hall->sent) shots += sent.sub == gamecmd::kSubFire;
+    hall->sent.clear();
+    FakeNowMs() += 1000;
+    return shots;
+  }
+
   const std::string previousFolder = std::filesystem::current_path().string();
   TempFolder folder{"dialogs"};
   FakeEngine& fake = FakeEngine::Get();
   RecordingHall* hall = nullptr;
   std::unique_ptr<DialogRoom> room;
+  FakeSeats seats;
 };

@@ -66,7 +66,7 @@ Canvas UploadWindow(Studio& studio) {
   studio.Label(c, u"上传背景音乐", 24, 14, 14, kGold);
   Path field;
   field.RoundRect(20, 26, 262, 34, 6);
-  c.Fill(field, Rgba::Hex(0xFF101820));
+  c.Fill(field, Rgba::Hex(0xFFE8EEF4));  // light: the path label writes in black
   return c;
 }
 
