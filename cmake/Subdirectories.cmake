@@ -13,12 +13,19 @@ endfunction()
 # A GoogleTest program registered with CTest, run with the game folder as its working folder. Its main
 # (tests/support) makes it headless unless the environment chose a display and a sound driver. PROPERTIES
 # are CTest properties of each of its tests (RESOURCE_LOCK game_process for tests that start the game).
+# THREADS: the program, or a program that it starts, runs threads of its own. CI also runs these under
+# ThreadSanitizer: they carry the label "threads" and the target thread_tests builds them.
 function(add_project_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "THREADS" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} headless_test_main GTest::gtest Threads::Threads)
+  set(labels)
+  if(T_THREADS)
+    set(labels LABELS threads)
+    set_property(GLOBAL APPEND PROPERTY QUORVEX_THREAD_TESTS ${name})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${GAME_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${T_PROPERTIES})
+    PROPERTIES ${T_PROPERTIES} ${labels})
 endfunction()

@@ -1,10 +1,54 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test headless.
+# Installs what is missing, then builds and runs the tests headless, in three builds:
+#   1. the normal build ($BUILD_DIR, default build), warnings as errors: every test;
+#   2. AddressSanitizer and UndefinedBehaviorSanitizer (build-asan): every test;
+#   3. ThreadSanitizer (build-tsan): only the test programs that run threads (label "threads") and what
+#      they start.
+# SANITIZERS=0 runs the first only. Any failure, sanitizer report or leak fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+JOBS=$(nproc)
+SANITIZER_FILES=$PWD/scripts/sanitizers
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 300
+
+configure() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+run_tests() {
+  local dir=$1
+  shift
+  ctest --test-dir "$dir" --output-on-failure -j "$JOBS" "$@"
+}
+
+configure "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_WERROR=ON
+cmake --build "$BUILD_DIR" -j "$JOBS"
+run_tests "$BUILD_DIR" --timeout 300
+
+[ "${SANITIZERS:-1}" = 0 ] && exit 0
+
+# Debug at -O1 with line tables: fast enough to build and to run, and reports name their lines.
+SANITIZED=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1")
+
+configure build-asan "${SANITIZED[@]}" -DQUORVEX_SANITIZE=address,undefined
+cmake --build build-asan -j "$JOBS"
+# The software graphics driver stays loaded until the leak check at exit: unloaded, everything it still
+# holds would count as leaked.
+MULTIARCH=$(gcc -print-multiarch)
+DRIVER=""
+for lib in /usr/lib/$MULTIARCH/dri/swrast_dri.so /usr/lib/$MULTIARCH/libEGL_mesa.so.0; do
+  [ -e "$lib" ] && DRIVER="$DRIVER $lib"
+done
+ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:verify_asan_link_order=0 \
+  LSAN_OPTIONS=suppressions=$SANITIZER_FILES/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1 LD_PRELOAD="${DRIVER# }" \
+  run_tests build-asan --timeout 600
+
+configure build-tsan "${SANITIZED[@]}" -DQUORVEX_SANITIZE=thread
+cmake --build build-tsan -j "$JOBS" --target thread_tests
+TSAN_OPTIONS=suppressions=$SANITIZER_FILES/tsan.supp:second_deadlock_stack=1 \
+  run_tests build-tsan --timeout 600 -L threads
