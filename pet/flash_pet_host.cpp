@@ -30,6 +30,7 @@ class ScopedBstr {
 FlashPetHost::FlashPetHost(std::string hallTitle) : OleControlHost(std::move(hallTitle)) {}
 
 FlashPetHost::~FlashPetHost() {
+  ReleaseControl();
   if (directDraw_) directDraw_->Release();
 }
 

@@ -14,19 +14,31 @@ constexpr UINT kWatchdogMs = 500;
 OleControlHost::OleControlHost(std::string hallTitle) : hallTitle_(std::move(hallTitle)) {}
 
 OleControlHost::~OleControlHost() {
-  if (oleObject_) {
-    if (connectionPoint_ && cookie_) connectionPoint_->Unadvise(cookie_);
-    if (connectionPoint_) connectionPoint_->Release();
-    if (pointContainer_) pointContainer_->Release();
-    oleObject_->Close(OLECLOSE_NOSAVE);
-    if (viewObjectEx_) viewObjectEx_->Release();
-    if (viewObject_) viewObject_->Release();
-    if (windowless_) windowless_->Release();
-    if (inPlaceObject_) inPlaceObject_->Release();
-    if (flash_) flash_->Release();
-    oleObject_->Release();
-  }
+  ReleaseControl();
   FreePasses();
+}
+
+void OleControlHost::ReleaseControl() {
+  if (!oleObject_) return;
+  if (connectionPoint_ && cookie_) connectionPoint_->Unadvise(cookie_);
+  if (connectionPoint_) connectionPoint_->Release();
+  if (pointContainer_) pointContainer_->Release();
+  oleObject_->Close(OLECLOSE_NOSAVE);
+  if (viewObjectEx_) viewObjectEx_->Release();
+  if (viewObject_) viewObject_->Release();
+  if (windowless_) windowless_->Release();
+  if (inPlaceObject_) inPlaceObject_->Release();
+  if (flash_) flash_->Release();
+  oleObject_->Release();
+  cookie_ = 0;
+  connectionPoint_ = nullptr;
+  pointContainer_ = nullptr;
+  viewObjectEx_ = nullptr;
+  viewObject_ = nullptr;
+  windowless_ = nullptr;
+  inPlaceObject_ = nullptr;
+  flash_ = nullptr;
+  oleObject_ = nullptr;
 }
 
 HRESULT OleControlHost::QueryInterface(REFIID iid, void** object) {

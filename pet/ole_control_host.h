@@ -115,6 +115,10 @@ class OleControlHost : public IOleClientSite,
   HWND Window() const { return window_; }
 
  protected:
+  // Disconnects the event sink and lets the control go (once). A derived host whose members the control
+  // holds (its event sink, its services) calls it first in its destructor, while they still live.
+  void ReleaseControl();
+
   IShockwaveFlash* flash_ = nullptr;
   IConnectionPointContainer* pointContainer_ = nullptr;
   IConnectionPoint* connectionPoint_ = nullptr;

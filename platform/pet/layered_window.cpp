@@ -38,6 +38,7 @@ struct LayeredDisplay {
   bool composited = false;
   POINT pointer{};
   bool pointerKnown = false;
+  HWND pressedWindow = nullptr;  // its left press is posted and not yet taken by its message loop
   std::map<HWND, ShownWindow> windows;
 };
 
@@ -63,7 +64,10 @@ bool IsComposited(::Display* display) {
   return XGetSelectionOwner(display, XInternAtom(display, name, False)) != None;
 }
 
-// A left press ends the pump, so that the window move finds the events that follow it on the display.
+// A left press ends the pump, and the pump takes no further event until the press has been taken from the
+// message queue: the events that follow it on the display belong to the window move that the press may
+// start. Taken earlier, the release would reach the window as a second button-up of its own, and the
+// pointer position read at the press would be the release's.
 bool HandleEvent(LayeredDisplay& state, const XEvent& event) {
   if (event.type != ButtonPress && event.type != ButtonRelease && event.type != MotionNotify) return true;
   const HWND hwnd = WindowOf(state, event.xany.window);
@@ -82,6 +86,7 @@ bool HandleEvent(LayeredDisplay& state, const XEvent& event) {
     if (SendMessageA(hwnd, WM_NCHITTEST, 0, PointParam(button.x_root, button.y_root)) == HTTRANSPARENT) return true;
     if (button.button == Button1) {
       PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
+      state.pressedWindow = hwnd;
       return false;
     }
     if (button.button == Button3) PostMessageA(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, where);
@@ -95,6 +100,8 @@ bool HandleEvent(LayeredDisplay& state, const XEvent& event) {
 void PumpEvents(void* /*context*/) {
   LayeredDisplay* state = State();
   if (!state) return;
+  if (state->pressedWindow && winport::PostedMessageWaiting(state->pressedWindow, WM_LBUTTONDOWN)) return;
+  state->pressedWindow = nullptr;
   while (XPending(state->display) > 0) {
     XEvent event;
     XNextEvent(state->display, &event);

@@ -556,4 +556,11 @@ void SetThreadEventSource(int fd, void (*pump)(void* context), void* context) {
 
 void SetWindowMoveLoop(void (*moveLoop)(HWND hwnd)) { WindowMoveLoop().store(moveLoop); }
 
+bool PostedMessageWaiting(HWND hwnd, UINT message) {
+  ThreadQueue& queue = *CurrentQueue();
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  return std::any_of(queue.posted.begin(), queue.posted.end(),
+                     [&](const MSG& m) { return m.hwnd == hwnd && m.message == message; });
+}
+
 }  // namespace winport

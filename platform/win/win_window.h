@@ -305,6 +305,8 @@ void SetThreadEventSource(int fd, void (*pump)(void* context), void* context);
 // The system's modal window move, run by DefWindowProcA for WM_NCLBUTTONDOWN with HTCAPTION; it returns
 // when the left button is released. Without one the message does nothing.
 void SetWindowMoveLoop(void (*moveLoop)(HWND hwnd));
+// A message of that kind for the window is posted to the calling thread and not yet taken.
+bool PostedMessageWaiting(HWND hwnd, UINT message);
 }  // namespace winport
 
 // WM_TIMER to the window (or, with a null window, to the calling thread) every elapse milliseconds.

@@ -131,9 +131,7 @@ TEST_F(PetProcessTest, AppearsAtTheBottomRightAndShowsTheMovieWithTransparentPix
   EXPECT_EQ(pixels[kBody.y * kPetSize + kBody.x] >> 24, 0xFFu);
 }
 
-// Off until its lost first click is understood: on a loaded machine the click is sometimes counted only
-// when the drag's events arrive (seen at load 10 to 60, never on a quiet machine).
-TEST_F(PetProcessTest, DISABLED_AClickPostsToTheHallWindowAndADragMovesThePetWithoutOne) {
+TEST_F(PetProcessTest, AClickPostsToTheHallWindowAndADragMovesThePetWithoutOne) {
   ChildProcess pet;
   ASSERT_TRUE(StartPet(&pet));
   const Window window = WaitForPetWindow(&pet);
@@ -161,7 +159,7 @@ TEST_F(PetProcessTest, TheCloseBoxQuits) {
   const Window window = WaitForPetWindow(&pet);
   ASSERT_NE(window, 0u);
   ClickAt(client_->Geometry(window), kCloseBox);
-  EXPECT_EQ(pet.Wait(kLimitMs), 0);
+  EXPECT_EQ(pet.Wait(kLimitMs), 0) << ReadWholeFile(folder_->Path() + "/pet.out");
   EXPECT_EQ(hall_->PetClicks(), 0);
 }
 
@@ -171,7 +169,7 @@ TEST_F(PetProcessTest, ThePetQuitsAtTheFourthLookWithoutTheHallWindow) {
   ASSERT_NE(WaitForPetWindow(&pet), 0u);
   const auto gone = Clock::now();
   hall_.reset();
-  EXPECT_EQ(pet.Wait(kLimitMs), 0);
+  EXPECT_EQ(pet.Wait(kLimitMs), 0) << ReadWholeFile(folder_->Path() + "/pet.out");
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - gone).count();
   EXPECT_GE(ms, 1400) << "four looks 500 ms apart";
 }
