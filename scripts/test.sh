@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the tests headless, in three builds:
 #   1. the normal build ($BUILD_DIR, default build), warnings as errors: every test;
-#   2. AddressSanitizer and UndefinedBehaviorSanitizer (build-asan): every test;
-#   3. ThreadSanitizer (build-tsan): only the test programs that run threads (label "threads") and what
-#      they start.
+#   2. AddressSanitizer and UndefinedBehaviorSanitizer (build-asan): every test but those that start the
+#      whole game (label "sanitized");
+#   3. ThreadSanitizer (build-tsan): of those, the test programs that run threads (label "threads") and
+#      what they start.
 # SANITIZERS=0 runs the first only. Any failure, sanitizer report or leak fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,7 +36,7 @@ run_tests "$BUILD_DIR" --timeout 300
 SANITIZED=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1")
 
 configure build-asan "${SANITIZED[@]}" -DQUORVEX_SANITIZE=address,undefined
-cmake --build build-asan -j "$JOBS"
+cmake --build build-asan -j "$JOBS" --target sanitized_tests
 # The software graphics driver stays loaded until the leak check at exit: unloaded, everything it still
 # holds would count as leaked.
 MULTIARCH=$(gcc -print-multiarch)
@@ -46,7 +47,7 @@ done
 ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:verify_asan_link_order=0 \
   LSAN_OPTIONS=suppressions=$SANITIZER_FILES/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1 LD_PRELOAD="${DRIVER# }" \
-  run_tests build-asan --timeout 600
+  run_tests build-asan --timeout 600 -L sanitized
 
 configure build-tsan "${SANITIZED[@]}" -DQUORVEX_SANITIZE=thread
 cmake --build build-tsan -j "$JOBS" --target thread_tests

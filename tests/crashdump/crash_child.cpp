@@ -5,8 +5,13 @@
 
 #include "game/app/crash_dump_handler.h"
 
+// The crash is the point: the sanitizers leave it and its signal to the handler under test.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "handle_segv=0"; }
+#endif
+
 // Exported, so that the dump's backtrace names it.
-[[gnu::noinline]] void WriteThroughNull() {
+[[gnu::noinline, gnu::no_sanitize("null")]] void WriteThroughNull() {
   volatile int* p = nullptr;
   *p = 42;
 }

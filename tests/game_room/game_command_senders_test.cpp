@@ -98,16 +98,16 @@ TEST_F(SendersTest, FireCarriesTheShotAndItsNumber) {
   room->bulletCounter = 0;
   room->SendFire(2, 1.25f, 300, 2, 77);
   FireCommand r = RecordOf<FireCommand>(OnlySent());
-  EXPECT_EQ(r.CannonType, 2);
-  EXPECT_EQ(r.Angle, 1.25f);
-  EXPECT_EQ(r.Bet, 300);
-  EXPECT_EQ(r.Barrels, 2);
-  EXPECT_EQ(r.LockTargetId, 77);
-  EXPECT_EQ(r.BulletNo, 1);
+  EXPECT_EQ(+r.CannonType, 2);
+  EXPECT_EQ(+r.Angle, 1.25f);
+  EXPECT_EQ(+r.Bet, 300);
+  EXPECT_EQ(+r.Barrels, 2);
+  EXPECT_EQ(+r.LockTargetId, 77);
+  EXPECT_EQ(+r.BulletNo, 1);
   room->bulletCounter = 41;
   room->SendFire(1, 0, 10, 1, 0);
   r = RecordOf<FireCommand>(OnlySent());
-  EXPECT_EQ(r.BulletNo, 41);
+  EXPECT_EQ(+r.BulletNo, 41);
 }
 
 // Shots 4 s apart without a target on screen: the notice goes with the first shot more than 10 s after
@@ -174,21 +174,21 @@ TEST_F(SendersTest, HitAsksTheTargetsForItsSums) {
     const SentCommand sent = OnlySent();
     EXPECT_EQ(sent.sub, kSubHit);
     const HitCommand r = RecordOf<HitCommand>(sent);
-    EXPECT_EQ(r.Chair, 2);
-    EXPECT_EQ(r.TargetId, 900u);
-    EXPECT_EQ(r.LockTargetId, 12u);
-    EXPECT_EQ(r.CannonType, 6);
-    EXPECT_EQ(r.BulletNo, 55u);
-    EXPECT_EQ(r.Bet, 450);
-    EXPECT_EQ(r.Barrels, 3);
-    EXPECT_EQ(r.VictimMultiplierSum, c.sum);
-    EXPECT_EQ(r.Region, c.region);
-    EXPECT_EQ(r.Kind71Count, c.kind71);
+    EXPECT_EQ(+r.Chair, 2);
+    EXPECT_EQ(+r.TargetId, 900u);
+    EXPECT_EQ(+r.LockTargetId, 12u);
+    EXPECT_EQ(+r.CannonType, 6);
+    EXPECT_EQ(+r.BulletNo, 55u);
+    EXPECT_EQ(+r.Bet, 450);
+    EXPECT_EQ(+r.Barrels, 3);
+    EXPECT_EQ(+r.VictimMultiplierSum, c.sum);
+    EXPECT_EQ(+r.Region, c.region);
+    EXPECT_EQ(+r.Kind71Count, c.kind71);
   }
   // Without a target manager the sums stay 0.
   room->UseTargets(nullptr);
   room->SendHit(900, 2, 55, 6, 450, 3, 12);
-  EXPECT_EQ(RecordOf<HitCommand>(OnlySent()).VictimMultiplierSum, 0u);
+  EXPECT_EQ(+RecordOf<HitCommand>(OnlySent()).VictimMultiplierSum, 0u);
 }
 
 TEST_F(SendersTest, RecordsPassedThroughGoOutUnchanged) {
@@ -235,9 +235,9 @@ TEST_F(SendersTest, AdminCommandsNeedTheRights) {
   sent = OnlySent();
   const PenguinSettingCommand penguin = RecordOf<PenguinSettingCommand>(sent);
   EXPECT_EQ(sent.sub, kSubPenguinSetting);
-  EXPECT_EQ(penguin.GameId, 7u);
-  EXPECT_EQ(penguin.CaptureCount, 8u);
-  EXPECT_EQ(penguin.CaptureProbability, 9u);
+  EXPECT_EQ(+penguin.GameId, 7u);
+  EXPECT_EQ(+penguin.CaptureCount, 8u);
+  EXPECT_EQ(+penguin.CaptureProbability, 9u);
 
   hall->hasUser = false;
   room->SendAdminCommand(0);
@@ -265,8 +265,8 @@ TEST_F(SendersTest, WheelResultOnlyForTheOwnChair) {
   EXPECT_TRUE(hall->sent.empty());
   room->SendWheelResult(kOwnChair, 3);
   const WheelResultCommand r = RecordOf<WheelResultCommand>(OnlySent());
-  EXPECT_EQ(r.Chair, kOwnChair);
-  EXPECT_EQ(r.AwardIndex, 3u);
+  EXPECT_EQ(+r.Chair, kOwnChair);
+  EXPECT_EQ(+r.AwardIndex, 3u);
   hall->myChair = 0xFFFF;
   room->SendWheelResult(0xFFFF, 3);
   EXPECT_TRUE(hall->sent.empty());
@@ -318,8 +318,8 @@ TEST_F(SendersTest, CannonLevelConditions) {
       continue;
     }
     const CannonLevelCommand r = RecordOf<CannonLevelCommand>(OnlySent());
-    EXPECT_EQ(r.Chair, kOwnChair);
-    EXPECT_EQ(r.Level, c.level);
+    EXPECT_EQ(+r.Chair, kOwnChair);
+    EXPECT_EQ(+r.Level, c.level);
     EXPECT_EQ(room->cannonLevel, c.current);
   }
 }

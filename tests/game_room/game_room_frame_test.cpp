@@ -148,8 +148,8 @@ TEST_F(FrameTest, ArrowKeysStepTheBetShowItAndSendIt) {
   EXPECT_EQ(3, panel->GetCannonType(kOwnSeat));
   auto bets = Take(kSubBet);
   ASSERT_EQ(1u, bets.size());
-  EXPECT_EQ(kOwnChair, RecordOf<BetCommand>(bets[0]).Chair);
-  EXPECT_EQ(2000, RecordOf<BetCommand>(bets[0]).Bet);
+  EXPECT_EQ(kOwnChair, +RecordOf<BetCommand>(bets[0]).Chair);
+  EXPECT_EQ(2000, +RecordOf<BetCommand>(bets[0]).Bet);
 
   hall->sent.clear();
   room->bet = 600;
@@ -157,7 +157,7 @@ TEST_F(FrameTest, ArrowKeysStepTheBetShowItAndSendIt) {
   EXPECT_EQ(500, room->bet);
   EXPECT_EQ(2, room->cannonType);
   ASSERT_EQ(1u, Take(kSubBet).size());
-  EXPECT_EQ(500, RecordOf<BetCommand>(Take(kSubBet)[0]).Bet);
+  EXPECT_EQ(500, +RecordOf<BetCommand>(Take(kSubBet)[0]).Bet);
 }
 
 TEST_F(FrameTest, TheBetWrapsAtTheLimitsWithTheTip) {
@@ -234,7 +234,7 @@ TEST_F(FrameTest, ExchangeKeysSellAndBuy) {
   Press(VK_LEFT);
   auto sells = Take(kSubExchange);
   ASSERT_EQ(1u, sells.size());
-  EXPECT_EQ(0, RecordOf<ExchangeCommand>(sells[0]).Buy);
+  EXPECT_EQ(0, +RecordOf<ExchangeCommand>(sells[0]).Buy);
 
   hall->sent.clear();
   room->sellBlocked = true;
@@ -252,14 +252,14 @@ TEST_F(FrameTest, AHeldRightArrowBuysThenBuysToTheMaximumEvery1200Ms) {
   Step(1);
   auto buys = Take(kSubExchange);
   ASSERT_EQ(1u, buys.size());
-  EXPECT_EQ(1, RecordOf<ExchangeCommand>(buys[0]).Buy);
-  EXPECT_EQ(0, RecordOf<ExchangeCommand>(buys[0]).ToMax);
+  EXPECT_EQ(1, +RecordOf<ExchangeCommand>(buys[0]).Buy);
+  EXPECT_EQ(0, +RecordOf<ExchangeCommand>(buys[0]).ToMax);
   Step(1199);
   EXPECT_EQ(1u, Take(kSubExchange).size());
   Step(1);
   buys = Take(kSubExchange);
   ASSERT_EQ(2u, buys.size());
-  EXPECT_EQ(1, RecordOf<ExchangeCommand>(buys[1]).ToMax);
+  EXPECT_EQ(1, +RecordOf<ExchangeCommand>(buys[1]).ToMax);
   Step(1);  // a new wait starts with this frame
   Step(1199);
   EXPECT_EQ(2u, Take(kSubExchange).size());
@@ -287,24 +287,24 @@ TEST_F(FrameTest, AHeldLeftButtonFiresEvery300MsAndPaysForEachShot) {
   ASSERT_EQ(1u, Shots());
   ASSERT_EQ(1u, room->GetBulletManager()->Bullets().size());  // the own bullet flies at once
   const FireCommand first = RecordOf<FireCommand>(Take(kSubFire)[0]);
-  EXPECT_EQ(1, first.CannonType);
-  EXPECT_EQ(1000, first.Bet);
-  EXPECT_EQ(1, first.Barrels);
-  EXPECT_EQ(1, first.BulletNo);
-  EXPECT_EQ(0, first.LockTargetId);
-  EXPECT_FLOAT_EQ(HeadingAngle(kAnchorX, 300, kAnchorX, kAnchorY), first.Angle);
+  EXPECT_EQ(1, +first.CannonType);
+  EXPECT_EQ(1000, +first.Bet);
+  EXPECT_EQ(1, +first.Barrels);
+  EXPECT_EQ(1, +first.BulletNo);
+  EXPECT_EQ(0, +first.LockTargetId);
+  EXPECT_FLOAT_EQ(HeadingAngle(kAnchorX, 300, kAnchorX, kAnchorY), +first.Angle);
   EXPECT_EQ(kStartScore - 1000, panel->GetScore(kOwnSeat));
 
   Step(299);
   EXPECT_EQ(1u, Shots());
   Step(1);
   ASSERT_EQ(2u, Shots());
-  EXPECT_EQ(2, RecordOf<FireCommand>(Take(kSubFire)[1]).BulletNo);
+  EXPECT_EQ(2, +RecordOf<FireCommand>(Take(kSubFire)[1]).BulletNo);
 
   room->cannonLevel = 3;
   Step(300);
   ASSERT_EQ(3u, Shots());
-  EXPECT_EQ(3, RecordOf<FireCommand>(Take(kSubFire)[2]).Barrels);
+  EXPECT_EQ(3, +RecordOf<FireCommand>(Take(kSubFire)[2]).Barrels);
   EXPECT_EQ(kStartScore - 5000, panel->GetScore(kOwnSeat));
 }
 
@@ -314,7 +314,7 @@ TEST_F(FrameTest, SpaceFiresAndTheCounterStartsAgainAt1AfterItsLargestValue) {
   Step();
   ASSERT_EQ(1u, Shots());
   EXPECT_EQ(1, room->bulletCounter);
-  EXPECT_EQ(1, RecordOf<FireCommand>(Take(kSubFire)[0]).BulletNo);
+  EXPECT_EQ(1, +RecordOf<FireCommand>(Take(kSubFire)[0]).BulletNo);
 }
 
 TEST_F(FrameTest, TheScoreDecidesTheShot) {
@@ -346,7 +346,7 @@ TEST_F(FrameTest, TheScoreDecidesTheShot) {
     EXPECT_EQ(c.betAfter, room->bet);
     EXPECT_TRUE(Take(kSubBet).empty());
     if (c.fires) {
-      EXPECT_EQ(c.betAfter, RecordOf<FireCommand>(Take(kSubFire)[0]).Bet);
+      EXPECT_EQ(c.betAfter, +RecordOf<FireCommand>(Take(kSubFire)[0]).Bet);
     }
     fake.HoldKey(VK_LBUTTON, false);
     room.reset();
@@ -368,7 +368,7 @@ TEST_F(FrameTest, AMouseBehindTheSeatIsMovedOntoTheFieldAndTheCannonStillFires) 
   fake.HoldKey(VK_LBUTTON, true);
   Step();
   ASSERT_EQ(1u, Shots());
-  EXPECT_FLOAT_EQ(HeadingAngle(900, kAnchorY - 10, kAnchorX, kAnchorY), RecordOf<FireCommand>(Take(kSubFire)[0]).Angle);
+  EXPECT_FLOAT_EQ(HeadingAngle(900, kAnchorY - 10, kAnchorX, kAnchorY), +RecordOf<FireCommand>(Take(kSubFire)[0]).Angle);
 }
 
 TEST_F(FrameTest, ALockAimsTheCannonAndRidesWithTheShot) {
@@ -381,8 +381,8 @@ TEST_F(FrameTest, ALockAimsTheCannonAndRidesWithTheShot) {
   Step();
   ASSERT_EQ(1u, Shots());
   const FireCommand shot = RecordOf<FireCommand>(Take(kSubFire)[0]);
-  EXPECT_EQ(77, shot.LockTargetId);
-  EXPECT_FLOAT_EQ(HeadingAngle(lockPoint.x, lockPoint.y, kAnchorX, kAnchorY), shot.Angle);
+  EXPECT_EQ(77, +shot.LockTargetId);
+  EXPECT_FLOAT_EQ(HeadingAngle(lockPoint.x, lockPoint.y, kAnchorX, kAnchorY), +shot.Angle);
 }
 
 TEST_F(FrameTest, F10TogglesAutoFireWhichShootsOnlyWhileTheWindowIsActive) {
@@ -447,9 +447,9 @@ TEST_F(FrameTest, LockKeysAskTheServerUnlessLockModeIsOn) {
   Press('Q');
   auto locks = Take(kSubLock);
   ASSERT_EQ(2u, locks.size());
-  EXPECT_EQ(kOwnChair, RecordOf<LockCommand>(locks[0]).Chair);
-  EXPECT_EQ(0, RecordOf<LockCommand>(locks[0]).Unlock);
-  EXPECT_EQ(1, RecordOf<LockCommand>(locks[1]).Unlock);
+  EXPECT_EQ(kOwnChair, +RecordOf<LockCommand>(locks[0]).Chair);
+  EXPECT_EQ(0, +RecordOf<LockCommand>(locks[0]).Unlock);
+  EXPECT_EQ(1, +RecordOf<LockCommand>(locks[1]).Unlock);
 
   hall->sent.clear();
   room->lockModeOn = true;

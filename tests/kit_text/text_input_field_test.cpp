@@ -229,6 +229,10 @@ TEST_F(TextInputFieldTest, PasteTakesTheFirst1023UnitsOfTheClipboard) {
 
 TEST_F(TextInputFieldTest, CutKeepsTheTextWhenTheClipboardCannotBeOpened) {
   Play("abc^A");
+  // The clipboard is set up on this thread, as the game's engine thread sets it up: SDL keeps per-thread
+  // data for the thread that starts its video, which it frees only for threads of its own.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  CloseClipboard();
   std::promise<void> holding, done;
   std::thread other([&] {
     ASSERT_TRUE(OpenClipboard(nullptr));

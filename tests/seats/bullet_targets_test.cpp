@@ -57,8 +57,8 @@ TEST_F(BulletTargetsTest, ANetOpensOnTheTargetAndReportsTheCatch) {
   const auto sent = SentOf(gamecmd::kSubHit);
   ASSERT_EQ(sent.size(), 1u);
   const auto hit = RecordOf<gamecmd::HitCommand>(sent[0]);
-  EXPECT_EQ(hit.TargetId, 31u);
-  EXPECT_EQ(hit.BulletNo, 77u);
+  EXPECT_EQ(+hit.TargetId, 31u);
+  EXPECT_EQ(+hit.BulletNo, 77u);
   // The net stays until it has played; the bullet is then gone.
   for (int i = 0; i < 30; ++i) bullets->Update(0.033f);
   EXPECT_TRUE(bullets->Bullets().empty());
@@ -79,7 +79,7 @@ TEST_F(BulletTargetsTest, OtherSeatsNetsReportOnlyWhenTheShotNamedThisClient) {
   ASSERT_NE(FlyUntilNet(670, 100, kPi, 1, hall->myChair), nullptr);
   const auto sent = SentOf(gamecmd::kSubHit);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(RecordOf<gamecmd::HitCommand>(sent[0]).Chair, hall->myChair);
+  EXPECT_EQ(+RecordOf<gamecmd::HitCommand>(sent[0]).Chair, hall->myChair);
 }
 
 TEST_F(BulletTargetsTest, ALockedBulletPassesOtherTargetsUntilItBounces) {
@@ -89,7 +89,7 @@ TEST_F(BulletTargetsTest, ALockedBulletPassesOtherTargetsUntilItBounces) {
   ASSERT_NE(net, nullptr);
   EXPECT_EQ(net->lockId, 0);
   EXPECT_NEAR(net->angle, kPi, 1e-3);  // on its way down
-  EXPECT_EQ(RecordOf<gamecmd::HitCommand>(SentOf(gamecmd::kSubHit).at(0)).TargetId, 8u);
+  EXPECT_EQ(+RecordOf<gamecmd::HitCommand>(SentOf(gamecmd::kSubHit).at(0)).TargetId, 8u);
 }
 
 TEST_F(BulletTargetsTest, ALockedShotHomesOnWhereTheMovingTargetWillBe) {
@@ -122,7 +122,7 @@ TEST_F(BulletTargetsTest, ALockedShotHomesOnWhereTheMovingTargetWillBe) {
     bullets->Update(0.033f);
   }
   ASSERT_EQ(SentOf(gamecmd::kSubHit).size(), 1u);
-  EXPECT_EQ(RecordOf<gamecmd::HitCommand>(SentOf(gamecmd::kSubHit)[0]).TargetId, 9u);
+  EXPECT_EQ(+RecordOf<gamecmd::HitCommand>(SentOf(gamecmd::kSubHit)[0]).TargetId, 9u);
 }
 
 TEST_F(BulletTargetsTest, ALockedShotFliesStraightWhenFrozenOrTheTargetIsGone) {

@@ -1,6 +1,10 @@
 // The target manager: creation, lookups, the formation switch, nets and catch requests, kills, the lock
 // choice, special kills and the sums of the catch request.
 // Packed record fields are compared through a copy (unary +): a reference to one may be misaligned.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 #include "game/seats/cannon_panel.h"
 #include "game/seats/lock_display.h"
 #include "target_fixture.h"
@@ -313,7 +317,7 @@ TEST_F(TargetManagerTest, RegionSpecialKillListsTheRightHalfOnly) {
   EXPECT_EQ(+r.Chair, 4);
   EXPECT_EQ(+r.TargetId, 1u);
   EXPECT_EQ(+r.SameKind, 0);
-  ASSERT_EQ(r.Count, 300u);
+  ASSERT_EQ(+r.Count, 300u);
   EXPECT_EQ(+r.Ids[0], 2u);
   EXPECT_EQ(+r.Ids[1], 100u);
   EXPECT_EQ(+r.Ids[299], 398u);
@@ -350,7 +354,10 @@ TEST_F(TargetManagerTest, SpecialKillVictimsByMainKind) {
     if (!c.sent) continue;
     const auto r = RecordOf<gamecmd::SpecialKillRequest>(sent[0]);
     EXPECT_EQ(+r.SameKind, c.sameKindFlag);
-    EXPECT_EQ(std::vector<uint32_t>(r.Ids, r.Ids + r.Count), c.victims) << c.mainKind;
+    std::vector<uint32_t> ids(std::min<size_t>(r.Count, gamecmd::kSpecialKillIds));
+    std::memcpy(ids.data(), reinterpret_cast<const char*>(&r) + offsetof(gamecmd::SpecialKillRequest, Ids),
+                ids.size() * sizeof(uint32_t));
+    EXPECT_EQ(ids, c.victims) << c.mainKind;
   }
 }
 
