@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/seats/seat_digits.h"
 #include "game/seats/seat_layout.h"
 #include "game/targets/score_popup.h"
 #include "kit/engine/engine_animation.h"
@@ -155,20 +156,9 @@ void ChipStacks::RenderStack(uint16_t seat, const ChipStack& s, float hs, float 
 void ChipStacks::DrawLabel(uint16_t seat, int32_t colour, int64_t amount, float x, float y, float rotation,
                            float hs, float vs) {
   if (seat >= kSeatCount || !digits_) return;
-  uint64_t n = amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
-  const int count = DecimalDigits(amount);
   const float w = digits_->GetWidth();
   EngineSprite* label = labels_[colour & 1];
   if (label && labels_[0] && labels_[0]->GetWidth() > 0)
-    label->RenderEx(x, y, rotation, static_cast<float>(count) * w / labels_[0]->GetWidth(), vs);
-  const bool top = IsTopRowSeat(seat);
-  const float half = static_cast<float>(count - 1) * w * hs * 0.5f;
-  float at = top ? x - half : x + half;
-  const float step = top ? w * hs : -w * hs;
-  for (int i = 0; i < count; ++i) {
-    digits_->SetFrame(static_cast<int>(n % 10));
-    n /= 10;
-    digits_->RenderEx(at, y, rotation, hs, vs);
-    at += step;
-  }
+    label->RenderEx(x, y, rotation, static_cast<float>(DecimalDigits(amount)) * w / labels_[0]->GetWidth(), vs);
+  DrawSeatDigits(digits_, seat, amount, x, y, rotation, hs, vs);
 }

@@ -54,7 +54,6 @@ class CannonPanel final : public SeatReadings {
   // dx, dy are not used: the seats never shake.
   bool Render(float dx, float dy, float hs, float vs);
   // The bet's digits centred on (x, y), least significant first, so that they read in both rows.
-  void DrawBet(uint16_t seat, int32_t value, float x, float y, float rotation, float hs, float vs);
   // The score's digits ending at x; above seven digits they are squeezed into seven digits' width.
   void DrawScore(uint16_t seat, int64_t value, float x, float y, float rotation, float hs, float vs);
 

@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "game/seats/cannon_panel.h"
+#include "game/seats/seat_digits.h"
 #include "game/seats/seat_layout.h"
+#include "game/targets/score_popup.h"
 #include "hall/hall_channel.h"
 #include "hall/user_records.h"
 #include "kit/engine/engine_animation.h"
@@ -22,16 +24,6 @@ void Draw(EngineSprite* sprite, PathPoint2 at, float rotation, float hs, float v
 void DrawCircling(EngineSprite* sprite, PathPoint2 anchor, float spin, float rotation, float hs, float vs) {
   if (sprite)
     sprite->RenderEx((anchor.x + 10 * std::cos(spin)) * hs, (anchor.y + 10 * std::sin(spin)) * vs, rotation, hs, vs);
-}
-
-template <typename T>
-int DecimalDigits(T n) {
-  int count = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++count;
-  }
-  return count;
 }
 
 }  // namespace
@@ -58,7 +50,7 @@ void CannonPanel::RenderSeat(uint16_t seat, bool own, float hs, float vs) {
   Draw(deco_[seat], at.deco, at.rotation, hs, vs);
   if (!busy[seat]) RenderCannon(seat, own, hs, vs);
   Draw(plate_, at.plate, at.rotation, hs, vs);
-  DrawBet(seat, bet_[seat], at.betDigits.x * hs, at.betDigits.y * vs, at.rotation, hs, vs);
+  DrawSeatDigits(betDigits_, seat, bet_[seat], at.betDigits.x * hs, at.betDigits.y * vs, at.rotation, hs, vs);
   Draw(scoreBox_, at.scoreBox, at.rotation, hs, vs);
   DrawScore(seat, score_[seat], at.scoreDigits.x * hs, at.scoreDigits.y * vs, at.rotation, hs, vs);
 }
@@ -94,22 +86,6 @@ void CannonPanel::RenderName(uint16_t seat, const char* nickName, float hs, floa
   char16_t wide[kUserTextSize + 1] = {};
   if (MultiByteToWideChar(CP_ACP, 0, nickName, -1, wide, kUserTextSize + 1) == 0) return;
   font->RenderText(kSeatLayouts[seat].name.x * hs, kSeatLayouts[seat].name.y * vs, wide);
-}
-
-void CannonPanel::DrawBet(uint16_t seat, int32_t value, float x, float y, float rotation, float hs, float vs) {
-  if (!betDigits_) return;
-  uint32_t n = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  const int count = DecimalDigits(n);
-  const float w = betDigits_->GetWidth();
-  const float half = static_cast<float>(count - 1) * w * hs * 0.5f;
-  float start = IsTopRowSeat(seat) ? x - half : x + half;
-  const float step = IsTopRowSeat(seat) ? w * hs : -w * hs;
-  for (int i = 0; i < count; ++i) {
-    betDigits_->SetFrame(static_cast<int>(n % 10));
-    n /= 10;
-    betDigits_->RenderEx(start, y, rotation, hs, vs);
-    start += step;
-  }
 }
 
 void CannonPanel::DrawScore(uint16_t seat, int64_t value, float x, float y, float rotation, float hs, float vs) {
