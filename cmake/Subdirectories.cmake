@@ -15,26 +15,27 @@ endfunction()
 # are CTest properties of each of its tests (RESOURCE_LOCK game_process for tests that start the game).
 # CI runs every test in the normal build. Tests that start the whole game (RESOURCE_LOCK game_process)
 # carry the label "game_process" and run there only: the sanitized game loads too slowly for their time
-# limits. All others carry the label "sanitized" and also run under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the target sanitized_tests builds them. THREADS: the program, or a program
-# that it starts, runs threads of its own; these also run under ThreadSanitizer: they carry the label
-# "threads" and the target thread_tests builds them.
+# limits. All others also run under AddressSanitizer and UndefinedBehaviorSanitizer; the target
+# sanitized_tests builds them. THREADS: the program, or a program that it starts, runs threads of its own;
+# these run under ThreadSanitizer too: they carry the label "threads", the others the label "sanitized",
+# and the target thread_tests builds them.
 function(add_project_test name)
   cmake_parse_arguments(T "THREADS" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} headless_test_main GTest::gtest Threads::Threads)
+  # One label each: a list would not survive the test discovery.
   if("game_process" IN_LIST T_PROPERTIES)
-    set(labels game_process)
+    set(label game_process)
   else()
-    set(labels sanitized)
+    set(label sanitized)
     set_property(GLOBAL APPEND PROPERTY QUORVEX_SANITIZED_TESTS ${name})
     if(T_THREADS)
-      list(APPEND labels threads)
+      set(label threads)
       set_property(GLOBAL APPEND PROPERTY QUORVEX_THREAD_TESTS ${name})
     endif()
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${GAME_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${T_PROPERTIES} LABELS "${labels}")
+    PROPERTIES ${T_PROPERTIES} LABELS ${label})
 endfunction()

@@ -2,7 +2,7 @@
 # Installs what is missing, then builds and runs the tests headless, in three builds:
 #   1. the normal build ($BUILD_DIR, default build), warnings as errors: every test;
 #   2. AddressSanitizer and UndefinedBehaviorSanitizer (build-asan): every test but those that start the
-#      whole game (label "sanitized");
+#      whole game (labels "sanitized" and "threads");
 #   3. ThreadSanitizer (build-tsan): of those, the test programs that run threads (label "threads") and
 #      what they start.
 # SANITIZERS=0 runs the first only. Any failure, sanitizer report or leak fails the run.
@@ -47,9 +47,9 @@ done
 ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:verify_asan_link_order=0 \
   LSAN_OPTIONS=suppressions=$SANITIZER_FILES/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1 LD_PRELOAD="${DRIVER# }" \
-  run_tests build-asan --timeout 600 -L sanitized
+  run_tests build-asan --timeout 600 -L '^(sanitized|threads)$'
 
 configure build-tsan "${SANITIZED[@]}" -DQUORVEX_SANITIZE=thread
 cmake --build build-tsan -j "$JOBS" --target thread_tests
 TSAN_OPTIONS=suppressions=$SANITIZER_FILES/tsan.supp:second_deadlock_stack=1 \
-  run_tests build-tsan --timeout 600 -L threads
+  run_tests build-tsan --timeout 600 -L '^threads$'
