@@ -4,7 +4,8 @@
 // made; without one they do nothing and report failure.
 //
 // REEFCORE_CAPTURE=<file.png> in the environment at System_Initiate captures screen frame
-// REEFCORE_CAPTURE_FRAME=<n> (1 when not given; 1 is the first frame presented) into that file.
+// REEFCORE_CAPTURE_FRAME=<n> (1 when not given; 1 is the first frame presented) into that file. The frame
+// may be a comma-separated list; a "%d" in the file name is replaced by each frame's number.
 
 #include <cstdint>
 #include <vector>

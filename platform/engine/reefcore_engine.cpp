@@ -182,10 +182,7 @@ bool ReefCore::System_Initiate() {
   }
 
   LoadInputScript();
-  if (const char* path = std::getenv("REEFCORE_CAPTURE")) {
-    const char* frame = std::getenv("REEFCORE_CAPTURE_FRAME");
-    CaptureFrame(path, frame ? std::max(1, std::atoi(frame)) : 1);
-  }
+  if (const char* path = std::getenv("REEFCORE_CAPTURE")) CaptureFramesFromEnvironment(path);
 
   closeRequested_ = false;
   focused_ = true;
@@ -268,8 +265,8 @@ void ReefCore::System_Shutdown() {
   initiated_ = false;
   {
     std::lock_guard<std::mutex> lock(frameMutex_);
-    capturePath_.clear();
-    captureCountdown_ = 0;
+    captures_.clear();
+    presentedFrames_ = 0;
   }
   log_.Write("reefcore engine shut down");
 }
@@ -718,7 +715,16 @@ void ReefCore::PresentScreen() {
   {
     std::lock_guard<std::mutex> lock(frameMutex_);
     lastStats_ = stats;
-    if (captureCountdown_ > 0 && --captureCountdown_ == 0) capturePath.swap(capturePath_);
+    ++presentedFrames_;
+    // One file a frame: a second capture due now moves to the next frame.
+    for (PendingCapture& capture : captures_) {
+      if (capture.frame != presentedFrames_) continue;
+      if (capturePath.empty()) capturePath.swap(capture.path);
+      else ++capture.frame;
+    }
+    captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
+                                   [](const PendingCapture& c) { return c.path.empty(); }),
+                    captures_.end());
   }
   if (keepFrames_ || !capturePath.empty()) {
     std::vector<uint32_t> pixels;
@@ -853,9 +859,25 @@ void ReefCore::Channel_StopAll() { sound_.StopAll(); }
 bool ReefCore::CaptureFrame(const char* pngPath, int frame) {
   if (!pngPath || !*pngPath || frame < 1) return false;
   std::lock_guard<std::mutex> lock(frameMutex_);
-  capturePath_ = pngPath;
-  captureCountdown_ = frame;
+  captures_.push_back({presentedFrames_ + static_cast<uint64_t>(frame), pngPath});
   return true;
+}
+
+// REEFCORE_CAPTURE_FRAME is one frame number or a comma-separated list; a "%d" in the path becomes the
+// frame's number, so that a list writes one file per frame.
+void ReefCore::CaptureFramesFromEnvironment(const std::string& path) {
+  const char* list = std::getenv("REEFCORE_CAPTURE_FRAME");
+  std::string frames = list && *list ? list : "1";
+  size_t start = 0;
+  while (start <= frames.size()) {
+    const size_t end = std::min(frames.find(',', start), frames.size());
+    const int frame = std::max(1, std::atoi(frames.substr(start, end - start).c_str()));
+    std::string file = path;
+    const size_t mark = file.find("%d");
+    if (mark != std::string::npos) file.replace(mark, 2, std::to_string(frame));
+    CaptureFrame(file.c_str(), frame);
+    start = end + 1;
+  }
 }
 
 bool ReefCore::GetLastFrame(std::vector<uint32_t>* pixels, int* width, int* height) {

@@ -101,6 +101,7 @@ class ReefCore final : public HGE {
 
   // The capture calls of reefcore_capture.h.
   bool CaptureFrame(const char* pngPath, int frame);
+  void CaptureFramesFromEnvironment(const std::string& path);
   void KeepFrames(bool keep) { keepFrames_ = keep; }
   bool GetLastFrame(std::vector<uint32_t>* pixels, int* width, int* height);
   void SetBatching(bool on) { renderer_.SetBatching(on); }
@@ -211,8 +212,12 @@ class ReefCore final : public HGE {
   std::vector<uint32_t> lastFrame_;
   int lastFrameWidth_ = 0;
   int lastFrameHeight_ = 0;
-  std::string capturePath_;
-  int captureCountdown_ = 0;
+  struct PendingCapture {
+    uint64_t frame;  // presented frames counted from the start
+    std::string path;
+  };
+  std::vector<PendingCapture> captures_;
+  uint64_t presentedFrames_ = 0;
   EngineFrameStats lastStats_;
 
   static constexpr size_t kTrimAfterBytes = 16u << 20;

@@ -358,6 +358,38 @@ TEST_F(EngineResourceTest, AnEnvironmentVariableCapturesAFrameToPng) {
   EXPECT_TRUE(std::filesystem::exists("next.png"));
 }
 
+TEST_F(EngineResourceTest, AListOfFramesCapturesEachIntoAFileNamedByItsNumber) {
+  hge_->System_Shutdown();
+  setenv("REEFCORE_CAPTURE", "frame%d.png", 1);
+  setenv("REEFCORE_CAPTURE_FRAME", "2,4,4", 1);
+  const bool initiated = hge_->System_Initiate();
+  unsetenv("REEFCORE_CAPTURE");
+  unsetenv("REEFCORE_CAPTURE_FRAME");
+  ASSERT_TRUE(initiated);
+  static const uint32_t kColours[] = {0xFF000010, 0xFF000020, 0xFF000030, 0xFF000040, 0xFF000050, 0xFF000060};
+  int frames = 0;
+  LoopScript::frame = [&] { return ++frames == 6; };
+  LoopScript::render = [&] {
+    hge_->Gfx_BeginScene();
+    hge_->Gfx_Clear(kColours[frames - 1]);
+    hge_->Gfx_EndScene();
+    return false;
+  };
+  ASSERT_TRUE(hge_->System_Start());
+  // The second capture of frame 4 waits for frame 5 and writes over the first file of that name.
+  const std::pair<const char*, uint32_t> expected[] = {{"frame2.png", 0xFF000020u}, {"frame4.png", 0xFF000050u}};
+  for (const auto& [file, colour] : expected) {
+    SDL_Surface* shot = IMG_Load(file);
+    ASSERT_NE(shot, nullptr) << file;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_NE(argb, nullptr);
+    EXPECT_EQ(static_cast<const uint32_t*>(argb->pixels)[5], colour) << file;
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(shot);
+  }
+  EXPECT_FALSE(std::filesystem::exists("frame%d.png"));
+}
+
 TEST_F(EngineResourceTest, OneReferenceCountedInstance) {
   HGE* second = hgeCreate(HGE_VERSION);
   EXPECT_EQ(second, hge_);

@@ -307,6 +307,24 @@ TEST(TableServerTest, ASeedReplaysTheWholeTable) {
   EXPECT_NE(a.server.Account().At(4).score, c.server.Account().At(4).score);
 }
 
+TEST(TableServerTest, TheLastSecondsOfTheTablesTimeAreQuiet) {
+  TableSpec spec = Spec();
+  spec.durationMs = 30000;
+  spec.settleMs = 10000;
+  FakeOutput output;
+  TableServer server(spec, &output);
+  server.OnGameMessage(IpcMainSocket, IpcSocketSend, GameOption(), 0);
+  for (int64_t now = 0; now < 20000; now += 50) server.Tick(now);
+  const size_t beforeQuiet = output.sent.size();
+  EXPECT_GT(beforeQuiet, 40u);
+  for (int64_t now = 20000; now < 30000; now += 50) server.Tick(now);
+  EXPECT_EQ(beforeQuiet, output.sent.size()) << "nothing comes in the quiet part";
+  // The own seat is still answered.
+  const PingCommand ping = {4, 5, 0};
+  server.OnGameMessage(IpcMainSocket, IpcSocketSend, Command(kSubPing, ping), 25000);
+  EXPECT_EQ(beforeQuiet + 1, output.sent.size());
+}
+
 TEST(TableServerTest, TheTableClosesTheGameWhenItsTimeIsUpAndTellsItsBooks) {
   TableSpec spec = Spec();
   spec.durationMs = 10000;

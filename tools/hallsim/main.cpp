@@ -61,6 +61,7 @@ const char kUsage[] = u8""
     "      --server, --no-server  run the table server or not\n"
     "      --seed=N         seed of every decision of the table (default 1)\n"
     "      --duration=S     close the game after S seconds of play (default 0: play on)\n"
+    "      --settle=S       run no schedule in the last S seconds of the duration (default 0)\n"
     "      --room-type=N    room type 1-6 (default 1)\n"
     "      --schedules=LIST what the table does on its own, of: all, none, spawn, kinds, formations, bots,\n"
     "                       notices, messages, missions, matches, wheels, specials (default all)\n"
@@ -107,7 +108,7 @@ bool ToLong(const char* text, long low, long high, long* value) {
 
 bool ParseOptions(int argc, char** argv, Options* options) {
   enum { kTimeout = 256, kUser, kTable, kChair, kChairs, kBots, kNick, kCoins, kRoom, kScore, kServer, kNoServer,
-         kSeed, kDuration, kRoomType, kSchedules };
+         kSeed, kDuration, kSettle, kRoomType, kSchedules };
   static const option longOptions[] = {
       {"scenario", required_argument, nullptr, 's'}, {"log", required_argument, nullptr, 'l'},
       {"game-dir", required_argument, nullptr, 'g'}, {"token", required_argument, nullptr, 't'},
@@ -119,7 +120,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       {"coins", required_argument, nullptr, kCoins}, {"room", required_argument, nullptr, kRoom},
       {"score", required_argument, nullptr, kScore}, {"server", no_argument, nullptr, kServer},
       {"no-server", no_argument, nullptr, kNoServer}, {"seed", required_argument, nullptr, kSeed},
-      {"duration", required_argument, nullptr, kDuration}, {"room-type", required_argument, nullptr, kRoomType},
+      {"duration", required_argument, nullptr, kDuration}, {"settle", required_argument, nullptr, kSettle},
+      {"room-type", required_argument, nullptr, kRoomType},
       {"schedules", required_argument, nullptr, kSchedules},
       {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0}};
   long number = 0;
@@ -155,6 +157,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       case kDuration:
         ok = ToLong(optarg, 0, 86400 * 7, &number);
         options->tableSpec.durationMs = number * 1000;
+        break;
+      case kSettle:
+        ok = ToLong(optarg, 0, 86400 * 7, &number);
+        options->tableSpec.settleMs = number * 1000;
         break;
       case kRoomType:
         ok = ToLong(optarg, 1, 6, &number);

@@ -41,6 +41,7 @@ struct TableSpec {
   int64_t botScore = 20000;
   uint64_t seed = 1;
   int64_t durationMs = 0;      // 0: the table plays until the game ends
+  int64_t settleMs = 0;        // the last part of the duration runs no schedule, so that scores settle
   RoomRules rules;
   uint32_t schedules = TableSchedule::kAll;
 };
@@ -134,6 +135,7 @@ class TableServer {
   TargetIds ids_;
   bool playing_ = false;
   bool finished_ = false;
+  bool settled_ = false;
   int64_t startMs_ = 0;
   uint32_t botBullets_ = 0;
   int32_t botBets_[TableAccount::kChairs] = {};

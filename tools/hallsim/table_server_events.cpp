@@ -54,7 +54,13 @@ void TableServer::Tick(int64_t nowMs) {
     wheels_.erase(wheels_.begin() + static_cast<ptrdiff_t>(i));
     SendCommand(kMainGame, kSubWheelEnd, end);
   }
-  for (TableEvent event : schedule_.Due(nowMs)) Run(event, nowMs);
+  const bool settling = spec_.durationMs > 0 && nowMs - startMs_ >= spec_.durationMs - spec_.settleMs;
+  if (!settling) {
+    for (TableEvent event : schedule_.Due(nowMs)) Run(event, nowMs);
+  } else if (!settled_) {
+    settled_ = true;
+    output_->Note("table: settling, the schedules stop");
+  }
   if (spec_.durationMs > 0 && nowMs - startMs_ >= spec_.durationMs) EndDuration();
 }
 

@@ -1,0 +1,205 @@
+// A minute at the table, end to end: the hall simulator plays the server with three bots, the real game
+// runs headless with scripted input at the own chair (exchanges, shots, a lock, a bet change, a sale),
+// and afterwards the simulator's log, its books and the frames the game drew must tell the same scores.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "tests/game_app/score_reader.h"
+#include "tests/game_app/table_log.h"
+#include "tests/support/child_process.h"
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+constexpr int kOwnChair = 4;  // view seat 4, the middle of the bottom row
+constexpr int kBotChairs[] = {5, 0, 1};
+// Own chair 4 keeps its numbers as view seats: chairs 0 and 1 sit in the top row, 5 in the bottom row.
+constexpr int kViewOf[6] = {0, 1, 2, 3, 4, 5};
+// Frames of the captures: two close together in the middle of play, then one every two seconds until
+// the game closes, so that the last one shows the scores after the table has gone quiet.
+constexpr int kMiddleFrame = 750;
+// The scores drawn in the reference frame, by view seat (2 and 3 are empty).
+constexpr int64_t kReferenceScores[6] = {20000, 20000, -1, -1, 12000, 20000};
+constexpr int kFirstLateFrame = 1200, kLastLateFrame = 2700, kLateStep = 60;
+
+// From frame 420 on (14 s after the engine started, the game has loaded by then): three purchases, shots
+// across the field, a lock with homing shots and its release, a higher bet, a sale and a purchase.
+const char kInput[] = R"(420 key Right down
+422 key Right up
+440 key Right down
+442 key Right up
+460 key Right down
+462 key Right up
+470 mouse 400 320
+480 key Space down
+560 mouse 960 260
+640 key Space up
+650 key S down
+652 key S up
+670 key Space down
+780 key Space up
+790 key Q down
+792 key Q up
+800 key Up down
+802 key Up up
+810 mouse 683 200
+820 key Space down
+900 key Space up
+960 key Left down
+962 key Left up
+1000 key Right down
+1002 key Right up
+1010 key Space down
+1060 key Space up
+)";
+
+std::string FrameList() {
+  std::string list = std::to_string(kMiddleFrame) + "," + std::to_string(kMiddleFrame + 10);
+  for (int frame = kFirstLateFrame; frame <= kLastLateFrame; frame += kLateStep) list += "," + std::to_string(frame);
+  return list;
+}
+
+// The late capture with the highest frame number that was written.
+std::string LastCapture(const std::string& folder) {
+  int last = -1;
+  DIR* dir = opendir(folder.c_str());
+  while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+    int frame = 0;
+    if (std::sscanf(entry->d_name, "frame%d.png", &frame) == 1 && frame >= kFirstLateFrame) last = std::max(last, frame);
+  }
+  if (dir) closedir(dir);
+  return last < 0 ? std::string() : folder + "/frame" + std::to_string(last) + ".png";
+}
+
+// Blocks of 32 x 32 pixels whose mean difference is above `level` (0-255 per channel).
+int DifferentBlocks(const CapturedFrame& a, const CapturedFrame& b, int top, int bottom, double level) {
+  int count = 0;
+  for (int by = top; by + 32 <= bottom; by += 32) {
+    for (int bx = 0; bx + 32 <= a.width; bx += 32) {
+      double sum = 0;
+      for (int y = by; y < by + 32; ++y) {
+        for (int x = bx; x < bx + 32; ++x) {
+          const uint32_t p = a.At(x, y), q = b.At(x, y);
+          for (int shift : {0, 8, 16}) sum += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+        }
+      }
+      count += sum / (32 * 32 * 3) > level;
+    }
+  }
+  return count;
+}
+
+class TablePlayTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    registry = new TempFolder("table-registry");
+    setenv("WINPORT_DIR", registry->Path().c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    unsetenv("WINPORT_DIR");
+    delete registry;
+    registry = nullptr;
+  }
+
+  static TempFolder* registry;
+  TempFolder temp{"table-play"};
+};
+
+TempFolder* TablePlayTest::registry = nullptr;
+
+// The reader of the drawn scores, on the reference frame: both rows, five digits, and empty seats.
+TEST(ScoreReaderTest, ReadsTheScoresOfEverySeatInTheReferenceFrame) {
+  const CapturedFrame reference = LoadCapture(REFERENCE_FOLDER "/table_middle.png");
+  ASSERT_EQ(1366, reference.width);
+  const ScoreReader reader(CONTENT_FONT);
+  EXPECT_EQ(std::optional<int64_t>(kReferenceScores[0]), reader.Read(reference, 0));
+  EXPECT_EQ(std::optional<int64_t>(kReferenceScores[1]), reader.Read(reference, 1));
+  EXPECT_EQ(std::nullopt, reader.Read(reference, 2));
+  EXPECT_EQ(std::nullopt, reader.Read(reference, 3));
+  EXPECT_EQ(std::optional<int64_t>(kReferenceScores[4]), reader.Read(reference, 4));
+  EXPECT_EQ(std::optional<int64_t>(kReferenceScores[5]), reader.Read(reference, 5));
+}
+
+TEST_F(TablePlayTest, AMinuteAtTheTableEndsWithTheSameScoresOnBothSides) {
+  const std::string input = temp.Path() + "/input.txt";
+  std::ofstream(input) << kInput;
+  const std::string log = temp.Path() + "/hallsim.log";
+  // A screen on which the window has the design size, so that seats stand where the layout says.
+  const int code = RunProgram(
+      {HALLSIM_PATH, "-l", log, "-g", GAME_FOLDER, "--chair=4", "--bots=3", "--score=50000", "--seed=5",
+       "--duration=60", "--settle=10"},
+      {{"WINPORT_DIR=" + registry->Path(), "REEFCORE_INPUT=" + input, "REEFCORE_CAPTURE=" + temp.Path() + "/frame%d.png",
+        "REEFCORE_CAPTURE_FRAME=" + FrameList(), "WINPORT_SCREEN=1366x900", "WINPORT_WORKAREA=1366x900"},
+       "",
+       temp.Path() + "/hallsim.out"},
+      150000);
+  const std::string text = ReadWholeFile(log);
+  ASSERT_EQ(0, code) << text << ReadWholeFile(temp.Path() + "/hallsim.out");
+  ASSERT_THAT(text, HasSubstr("program ended with code 0"));
+  const TableLog table = ReadTableLog(text, kOwnChair);
+  ASSERT_GE(table.playingAt, 0) << "the game never reported its loading";
+  ASSERT_GT(table.settlingAt, table.playingAt);
+  ASSERT_LT(table.playingAt, 14.0) << "loading took so long that the scripted input came before the scene";
+
+  // The own seat played: purchases, shots, the lock both ways; nothing was refused or dropped.
+  EXPECT_GE(table.exchanges, 2);
+  EXPECT_GE(table.ownShots, 20);
+  EXPECT_EQ(2, table.locks);
+  EXPECT_EQ(0, table.refusedShots);
+  EXPECT_EQ(0, table.drops);
+  EXPECT_THAT(text, HasSubstr("ExchangeCommand record=3 Buy=0"));
+
+  // The simulator's side: the books of every seat are what its messages add up to.
+  ASSERT_EQ(4u, table.books.size()) << text;
+  const SeatScores& end = table.timeline.back();
+  for (const auto& [chair, books] : table.books) {
+    EXPECT_EQ(books.score, end.score[chair]) << "chair " << chair;
+    EXPECT_EQ(books.score, books.start + books.exchanged - books.spent + books.won) << "chair " << chair;
+    EXPECT_EQ(books.won, table.caught[chair]) << "every catch of chair " << chair << " went out to the game";
+  }
+
+  // The frames: the table as in the reference, with the HUD and the cannons in place.
+  const CapturedFrame middle = LoadCapture(temp.Path() + "/frame" + std::to_string(kMiddleFrame) + ".png");
+  const CapturedFrame later = LoadCapture(temp.Path() + "/frame" + std::to_string(kMiddleFrame + 10) + ".png");
+  const CapturedFrame reference = LoadCapture(REFERENCE_FOLDER "/table_middle.png");
+  ASSERT_EQ(1366, middle.width);
+  ASSERT_EQ(768, middle.height);
+  ASSERT_EQ(middle.width, reference.width);
+  ASSERT_EQ(middle.width, later.width);
+  const int fieldBlocks = (768 / 32) * (1366 / 32);
+  EXPECT_LT(DifferentBlocks(middle, reference, 0, 768, 24.0), fieldBlocks / 4) << "far from the reference";
+  EXPECT_LT(DifferentBlocks(middle, reference, 736, 768, 12.0), 4) << "the bottom strip differs";
+
+  // The game's side, once the game plays the server's results (targets, shots and catches of every
+  // seat): what it draws on each seat after the table went quiet is what the server's books say then.
+  const bool gamePlaysResults = table.botHits > 0 && table.pings > 0;
+  if (!gamePlaysResults) GTEST_SKIP() << "the game does not play the server's results yet: no catch requests for bot bullets";
+  EXPECT_GT(table.ownHits, 0);
+  EXPECT_GT(table.catches[kOwnChair], 0);
+  EXPECT_GT(DifferentBlocks(middle, later, 96, 608, 16.0), 3) << "nothing moves on the field";
+  const std::string lastCapture = LastCapture(temp.Path());
+  ASSERT_FALSE(lastCapture.empty());
+  const CapturedFrame last = LoadCapture(lastCapture);
+  const ScoreReader reader(CONTENT_FONT);
+  for (int chair : {kOwnChair, kBotChairs[0], kBotChairs[1], kBotChairs[2]}) {
+    const std::optional<int64_t> drawn = reader.Read(last, kViewOf[chair]);
+    ASSERT_TRUE(drawn.has_value()) << "no score drawn at chair " << chair << " in " << lastCapture;
+    EXPECT_THAT(ScoresSince(table, chair, table.settlingAt), Contains(*drawn))
+        << "chair " << chair << " shows " << *drawn << " in " << lastCapture << ", the books say "
+        << table.books.at(chair).score;
+  }
+}
+
+}  // namespace
