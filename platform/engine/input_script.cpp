@@ -3,6 +3,9 @@
 #include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_mouse.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +28,9 @@ int ButtonOf(const std::string& word) {
 
 bool InputScript::Load(const std::string& path, std::string* error) {
   steps_.clear();
+  next_ = 0;
+  frame_ = 0;
+  offset_ = 0;
   std::ifstream file(path);
   if (!file) {
     *error = "cannot read " + path;
@@ -42,6 +48,12 @@ bool InputScript::Load(const std::string& path, std::string* error) {
       return false;
     }
   }
+  // Between waits the steps play by their frames, those of one frame in file order.
+  for (auto begin = steps_.begin(); begin != steps_.end();) {
+    auto end = std::find_if(begin, steps_.end(), [](const Step& s) { return s.kind == Step::kWait; });
+    std::stable_sort(begin, end, [](const Step& a, const Step& b) { return a.frame < b.frame; });
+    begin = end == steps_.end() ? end : end + 1;
+  }
   return true;
 }
 
@@ -52,6 +64,12 @@ bool InputScript::ParseLine(const std::string& line, float* mouseX, float* mouse
   if (!(words >> frame >> kind) || frame < 1) return false;
   SDL_Event event{};
   bool down = false;
+  if (kind == "capture" || kind == "wait") {
+    std::string path;
+    if (!(words >> path) || (words >> rest)) return false;
+    steps_.push_back({kind == "wait" ? Step::kWait : Step::kCapture, frame, event, path});
+    return true;
+  }
   if (kind == "key") {
     std::string name, direction;
     if (!(words >> name >> direction) || !ReadDirection(direction, &down)) return false;
@@ -79,19 +97,32 @@ bool InputScript::ParseLine(const std::string& line, float* mouseX, float* mouse
     return false;
   }
   if (words >> rest) return false;
-  steps_.push_back({frame, event});
+  steps_.push_back({Step::kEvent, frame, event, std::string()});
   return true;
 }
 
-std::vector<SDL_Event> InputScript::EventsOf(int frame, uint32_t windowId) const {
-  std::vector<SDL_Event> events;
-  for (const Step& step : steps_) {
-    if (step.frame != frame) continue;
-    SDL_Event event = step.event;
-    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) event.key.windowID = windowId;
-    if (event.type == SDL_MOUSEMOTION) event.motion.windowID = windowId;
-    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) event.button.windowID = windowId;
-    events.push_back(event);
+ScriptedFrame InputScript::NextFrame(uint32_t windowId) {
+  ScriptedFrame out;
+  ++frame_;
+  while (next_ < steps_.size() && steps_[next_].frame <= frame_ - offset_) {
+    const Step& step = steps_[next_];
+    if (step.kind == Step::kWait) {
+      struct stat info;
+      if (stat(step.path.c_str(), &info) != 0) {
+        ++offset_;  // held: the script's clock stands still
+        break;
+      }
+      offset_ = frame_ - step.frame;
+    } else if (step.kind == Step::kCapture) {
+      out.captures.push_back(step.path);
+    } else {
+      SDL_Event event = step.event;
+      if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) event.key.windowID = windowId;
+      if (event.type == SDL_MOUSEMOTION) event.motion.windowID = windowId;
+      if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) event.button.windowID = windowId;
+      out.events.push_back(event);
+    }
+    ++next_;
   }
-  return events;
+  return out;
 }

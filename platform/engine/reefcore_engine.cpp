@@ -359,7 +359,6 @@ void ReefCore::AdvanceTimer() {
 }
 
 void ReefCore::LoadInputScript() {
-  scriptFrame_ = 0;
   const char* path = std::getenv("REEFCORE_INPUT");
   if (!path) return;
   std::string error;
@@ -368,8 +367,9 @@ void ReefCore::LoadInputScript() {
 
 void ReefCore::PushScriptedInput() {
   SDL_Window* window = SDL_GL_GetCurrentWindow();
-  for (SDL_Event event : inputScript_.EventsOf(++scriptFrame_, window ? SDL_GetWindowID(window) : 0))
-    SDL_PushEvent(&event);
+  ScriptedFrame frame = inputScript_.NextFrame(window ? SDL_GetWindowID(window) : 0);
+  for (SDL_Event& event : frame.events) SDL_PushEvent(&event);
+  for (const std::string& path : frame.captures) CaptureFrame(path.c_str(), 1);
 }
 
 void ReefCore::PollEvents() {

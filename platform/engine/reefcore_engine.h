@@ -152,7 +152,6 @@ class ReefCore final : public HGE {
   InputState input_;
   // REEFCORE_INPUT's steps and the number of the frame being started (1 = the first of System_Start).
   InputScript inputScript_;
-  int scriptFrame_ = 0;
   GlApi gl_;
 
   // Blocks of Resource_Load that are mapped files, with their lengths.

@@ -459,6 +459,42 @@ TEST_F(EngineLoopTest, AnInputScriptPlaysItsStepsInTheFramesItNames) {
   EXPECT_TRUE(seen[3].spaceUp);
 }
 
+// A wait holds the script until its file appears (here: made by the frame function at frame 5); the steps
+// after it count from there, and a capture writes the frame it names.
+TEST_F(EngineLoopTest, AnInputScriptWaitsForAFileAndCapturesFrames) {
+  const std::string script = folder_->path() + "/input.txt";
+  const std::string marker = folder_->path() + "/ready";
+  const std::string picture = folder_->path() + "/shot.png";
+  std::ofstream(script) << "2 key Space down\n"
+                           "3 wait " << marker << "\n"
+                           "4 key Space up\n"
+                           "3 key Return down\n"
+                           "5 capture " << picture << "\n";
+  setenv("REEFCORE_INPUT", script.c_str(), 1);
+  StartEngine();
+  unsetenv("REEFCORE_INPUT");
+  std::vector<int> spaceUp, enter;
+  int frames = 0;
+  LoopScript::frame = [&] {
+    ++frames;
+    if (hge_->Input_KeyUp(HGEK_SPACE)) spaceUp.push_back(frames);
+    if (hge_->Input_KeyDown(HGEK_ENTER)) enter.push_back(frames);
+    if (frames == 5) std::ofstream(marker) << "";
+    return frames == 10;
+  };
+  LoopScript::render = [&] {
+    hge_->Gfx_BeginScene();
+    hge_->Gfx_Clear(0xFF204060);
+    hge_->Gfx_EndScene();
+    return false;
+  };
+  ASSERT_TRUE(hge_->System_Start());
+  // Found at frame 6 (the file is made after the frame's input): "3" is frame 6, "4" frame 7, "5" frame 8.
+  EXPECT_EQ(std::vector<int>{6}, enter);
+  EXPECT_EQ(std::vector<int>{7}, spaceUp);
+  EXPECT_TRUE(std::ifstream(picture).good());
+}
+
 TEST_F(EngineLoopTest, ABadInputScriptIsLoggedAndPlaysNothing) {
   const std::string script = folder_->path() + "/input.txt";
   std::ofstream(script) << "1 key Space down\n1 key NoSuchKey down\n";

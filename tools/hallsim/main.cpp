@@ -63,6 +63,8 @@ const char kUsage[] = u8""
     "      --duration=S     close the game after S seconds of play (default 0: play on)\n"
     "      --settle=S       run no schedule in the last S seconds of the duration (default 0)\n"
     "      --room-type=N    room type 1-6 (default 1)\n"
+    "      --ready-file=FILE  make FILE when the table begins to play (for scripted input)\n"
+    "      --settled-file=FILE  make FILE when the schedules stop before the end (see --settle)\n"
     "      --schedules=LIST what the table does on its own, of: all, none, spawn, kinds, formations, bots,\n"
     "                       notices, messages, missions, matches, wheels, specials (default all)\n"
     "  -h, --help           show this help and exit\n"
@@ -89,6 +91,7 @@ struct Options {
   long score = 0;
   int server = -1;  // -1: on with the built-in table only
   TableSpec tableSpec;
+  TableLink::Markers markers;
   std::vector<std::string> program;
 };
 
@@ -108,7 +111,7 @@ bool ToLong(const char* text, long low, long high, long* value) {
 
 bool ParseOptions(int argc, char** argv, Options* options) {
   enum { kTimeout = 256, kUser, kTable, kChair, kChairs, kBots, kNick, kCoins, kRoom, kScore, kServer, kNoServer,
-         kSeed, kDuration, kSettle, kRoomType, kSchedules };
+         kSeed, kDuration, kSettle, kRoomType, kSchedules, kReadyFile, kSettledFile };
   static const option longOptions[] = {
       {"scenario", required_argument, nullptr, 's'}, {"log", required_argument, nullptr, 'l'},
       {"game-dir", required_argument, nullptr, 'g'}, {"token", required_argument, nullptr, 't'},
@@ -123,6 +126,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       {"duration", required_argument, nullptr, kDuration}, {"settle", required_argument, nullptr, kSettle},
       {"room-type", required_argument, nullptr, kRoomType},
       {"schedules", required_argument, nullptr, kSchedules},
+      {"ready-file", required_argument, nullptr, kReadyFile},
+      {"settled-file", required_argument, nullptr, kSettledFile},
       {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0}};
   long number = 0;
   std::string error;
@@ -158,6 +163,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
         ok = ToLong(optarg, 0, 86400 * 7, &number);
         options->tableSpec.durationMs = number * 1000;
         break;
+      case kReadyFile: options->markers.ready = optarg; break;
+      case kSettledFile: options->markers.settled = optarg; break;
       case kSettle:
         ok = ToLong(optarg, 0, 86400 * 7, &number);
         options->tableSpec.settleMs = number * 1000;
@@ -314,7 +321,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<TableLink> table;
   if (options.server == 1 || (options.server < 0 && options.scenarioFile.empty())) {
-    table = std::make_unique<TableLink>(&link, &log, TableOf(options));
+    table = std::make_unique<TableLink>(&link, &log, TableOf(options), options.markers);
   }
   ScenarioRunner runner(&link, options.noStart ? nullptr : &program, &log, options.timeoutMs, &stopRequested);
   if (!runner.Run(steps, &error)) {

@@ -3,6 +3,7 @@
 // on every pump, its messages go to the game and its notes to the message log.
 
 #include <chrono>
+#include <string>
 
 #include "tools/hallsim/hall_link.h"
 #include "tools/hallsim/message_log.h"
@@ -10,7 +11,12 @@
 
 class TableLink : public LinkObserver, public TableOutput {
  public:
-  TableLink(HallLink* link, MessageLog* log, const TableSpec& spec);
+  // Files made when the table begins to play and when its schedules stop (empty: none).
+  struct Markers {
+    std::string ready;
+    std::string settled;
+  };
+  TableLink(HallLink* link, MessageLog* log, const TableSpec& spec, const Markers& markers);
 
   TableServer& Server() { return server_; }
 
@@ -28,5 +34,8 @@ class TableLink : public LinkObserver, public TableOutput {
   HallLink* link_;
   MessageLog* log_;
   TableServer server_;
+  void Mark();
+
+  Markers markers_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

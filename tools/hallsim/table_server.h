@@ -57,6 +57,8 @@ class TableServer {
 
   bool Playing() const { return playing_; }
   bool Finished() const { return finished_; }
+  // The schedules have stopped for the last part of the duration.
+  bool Settled() const { return settled_; }
   const TableAccount& Account() const { return account_; }
   // One note per seated chair: the score and how it came about.
   void NoteAccount();
