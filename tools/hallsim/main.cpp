@@ -65,6 +65,7 @@ const char kUsage[] = u8""
     "      --room-type=N    room type 1-6 (default 1)\n"
     "      --ready-file=FILE  make FILE when the table begins to play (for scripted input)\n"
     "      --settled-file=FILE  make FILE when the schedules stop before the end (see --settle)\n"
+    "      --speed=K        the table's clock runs K times faster: its schedules, duration and waits\n"
     "      --schedules=LIST what the table does on its own, of: all, none, spawn, kinds, formations, bots,\n"
     "                       notices, messages, missions, matches, wheels, specials (default all)\n"
     "  -h, --help           show this help and exit\n"
@@ -91,7 +92,7 @@ struct Options {
   long score = 0;
   int server = -1;  // -1: on with the built-in table only
   TableSpec tableSpec;
-  TableLink::Markers markers;
+  TableLink::Options tableLink;
   std::vector<std::string> program;
 };
 
@@ -111,7 +112,7 @@ bool ToLong(const char* text, long low, long high, long* value) {
 
 bool ParseOptions(int argc, char** argv, Options* options) {
   enum { kTimeout = 256, kUser, kTable, kChair, kChairs, kBots, kNick, kCoins, kRoom, kScore, kServer, kNoServer,
-         kSeed, kDuration, kSettle, kRoomType, kSchedules, kReadyFile, kSettledFile };
+         kSeed, kDuration, kSettle, kRoomType, kSchedules, kReadyFile, kSettledFile, kSpeed };
   static const option longOptions[] = {
       {"scenario", required_argument, nullptr, 's'}, {"log", required_argument, nullptr, 'l'},
       {"game-dir", required_argument, nullptr, 'g'}, {"token", required_argument, nullptr, 't'},
@@ -128,6 +129,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       {"schedules", required_argument, nullptr, kSchedules},
       {"ready-file", required_argument, nullptr, kReadyFile},
       {"settled-file", required_argument, nullptr, kSettledFile},
+      {"speed", required_argument, nullptr, kSpeed},
       {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0}};
   long number = 0;
   std::string error;
@@ -163,8 +165,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
         ok = ToLong(optarg, 0, 86400 * 7, &number);
         options->tableSpec.durationMs = number * 1000;
         break;
-      case kReadyFile: options->markers.ready = optarg; break;
-      case kSettledFile: options->markers.settled = optarg; break;
+      case kReadyFile: options->tableLink.ready = optarg; break;
+      case kSettledFile: options->tableLink.settled = optarg; break;
+      case kSpeed:
+        ok = ToLong(optarg, 1, 100, &number);
+        options->tableLink.speed = static_cast<int>(number);
+        break;
       case kSettle:
         ok = ToLong(optarg, 0, 86400 * 7, &number);
         options->tableSpec.settleMs = number * 1000;
@@ -321,7 +327,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<TableLink> table;
   if (options.server == 1 || (options.server < 0 && options.scenarioFile.empty())) {
-    table = std::make_unique<TableLink>(&link, &log, TableOf(options), options.markers);
+    table = std::make_unique<TableLink>(&link, &log, TableOf(options), options.tableLink);
   }
   ScenarioRunner runner(&link, options.noStart ? nullptr : &program, &log, options.timeoutMs, &stopRequested);
   if (!runner.Run(steps, &error)) {

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-TableLink::TableLink(HallLink* link, MessageLog* log, const TableSpec& spec, const Markers& markers)
-    : link_(link), log_(log), server_(spec, this), markers_(markers) {
+TableLink::TableLink(HallLink* link, MessageLog* log, const TableSpec& spec, const Options& options)
+    : link_(link), log_(log), server_(spec, this), options_(options) {
   link_->AddObserver(this);
 }
 
@@ -18,13 +18,13 @@ void TableLink::OnIdle() {
 }
 
 void TableLink::Mark() {
-  if (!markers_.ready.empty() && server_.Playing()) {
-    std::ofstream(markers_.ready) << "playing\n";
-    markers_.ready.clear();
+  if (!options_.ready.empty() && server_.Playing()) {
+    std::ofstream(options_.ready) << "playing\n";
+    options_.ready.clear();
   }
-  if (!markers_.settled.empty() && server_.Settled()) {
-    std::ofstream(markers_.settled) << "settled\n";
-    markers_.settled.clear();
+  if (!options_.settled.empty() && server_.Settled()) {
+    std::ofstream(options_.settled) << "settled\n";
+    options_.settled.clear();
   }
 }
 
@@ -33,5 +33,6 @@ bool TableLink::Send(uint16_t main, uint16_t sub, const Bytes& payload) { return
 void TableLink::Note(const std::string& text) { log_->Note(text); }
 
 int64_t TableLink::NowMs() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+  return options_.speed *
+         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
 }

@@ -11,12 +11,12 @@
 
 class TableLink : public LinkObserver, public TableOutput {
  public:
-  // Files made when the table begins to play and when its schedules stop (empty: none).
-  struct Markers {
-    std::string ready;
-    std::string settled;
+  struct Options {
+    std::string ready;    // a file made when the table begins to play (empty: none)
+    std::string settled;  // a file made when its schedules stop (empty: none)
+    int speed = 1;        // the table's clock runs this many times faster than the wall clock
   };
-  TableLink(HallLink* link, MessageLog* log, const TableSpec& spec, const Markers& markers);
+  TableLink(HallLink* link, MessageLog* log, const TableSpec& spec, const Options& options);
 
   TableServer& Server() { return server_; }
 
@@ -36,6 +36,6 @@ class TableLink : public LinkObserver, public TableOutput {
   TableServer server_;
   void Mark();
 
-  Markers markers_;
+  Options options_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
