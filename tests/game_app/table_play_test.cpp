@@ -1,4 +1,4 @@
-// A minute at the table, end to end: the hall simulator plays the server with three bots, the real game
+// About a minute at the table, end to end (1200 frames of play, then a quiet end): the hall simulator plays the server with three bots, the real game
 // runs headless with scripted input at the own chair (exchanges, shots, a lock, a bet change, a sale),
 // and afterwards the simulator's log, its books and the frames the game drew must tell the same scores.
 
@@ -31,11 +31,14 @@ constexpr int kViewOf[6] = {0, 1, 2, 3, 4, 5};
 // makes its ready file then). Captures: two close together in the middle of play, then, once the table
 // has gone quiet (its settled file), one every second until the game closes; the last one shows the scores
 // after every shot has ended.
-constexpr int kMiddleFrame = 450;
+constexpr int kMiddleFrame = 300;
 // Late captures count from the frame in which the table went quiet.
-constexpr int kFirstLateFrame = 60, kLastLateFrame = 300, kLateStep = 30;
+constexpr int kFirstLateFrame = 20, kLastLateFrame = 400, kLateStep = 20;
+// The frame that ends the play: its capture tells the hall simulator to go quiet (about 40 s at 30 frames
+// a second; the table follows the game's frames however fast the machine draws them).
+constexpr int kPlayFrames = 1200;
 // The scores drawn in the reference frame, by view seat (2 and 3 are empty).
-constexpr int64_t kReferenceScores[6] = {11480, 17600, -1, -1, 198100, 18600};
+constexpr int64_t kReferenceScores[6] = {19000, 19700, -1, -1, 198975, 19800};
 
 // Three purchases, shots across the field, a lock with homing shots and its release, a higher bet, a sale
 // and a purchase, all within the first 400 frames of play: before the first formation takes the scene
@@ -73,8 +76,9 @@ std::string InputScript(const std::string& folder) {
   std::string script = "1 wait " + folder + "/ready\n" + kInput;
   script += std::to_string(kMiddleFrame) + " capture " + folder + "/middle.png\n";
   script += std::to_string(kMiddleFrame + 10) + " capture " + folder + "/later.png\n";
-  // The wait starts to look for the file after the middle captures; the late frames count from it.
-  const int quiet = kMiddleFrame + 20;
+  script += std::to_string(kPlayFrames) + " capture " + folder + "/played.png\n";
+  // The wait starts to look for the file after the play; the late frames count from it.
+  const int quiet = kPlayFrames + 1;
   script += std::to_string(quiet) + " wait " + folder + "/settled\n";
   for (int frame = kFirstLateFrame; frame <= kLastLateFrame; frame += kLateStep) {
     script += std::to_string(quiet + frame) + " capture " + folder + "/late" + std::to_string(frame) + ".png\n";
@@ -92,6 +96,28 @@ std::string LastCapture(const std::string& folder) {
   }
   if (dir) closedir(dir);
   return last < 0 ? std::string() : folder + "/late" + std::to_string(last) + ".png";
+}
+
+// The mean difference (0-255 per channel) of two frames seen as 16 x 16 blocks: the backdrop, the seats
+// and the HUD count, small moving things hardly.
+double ThumbnailDifference(const CapturedFrame& a, const CapturedFrame& b) {
+  double total = 0;
+  int blocks = 0;
+  for (int by = 0; by + 16 <= a.height; by += 16) {
+    for (int bx = 0; bx + 16 <= a.width; bx += 16, ++blocks) {
+      for (int shift : {0, 8, 16}) {
+        double sa = 0, sb = 0;
+        for (int y = by; y < by + 16; ++y) {
+          for (int x = bx; x < bx + 16; ++x) {
+            sa += (a.At(x, y) >> shift) & 0xFF;
+            sb += (b.At(x, y) >> shift) & 0xFF;
+          }
+        }
+        total += std::abs(sa - sb) / 256 / 3;
+      }
+    }
+  }
+  return total / blocks;
 }
 
 // Blocks of 32 x 32 pixels whose mean difference is above `level` (0-255 per channel).
@@ -130,7 +156,7 @@ class TablePlayTest : public ::testing::Test {
 
 TempFolder* TablePlayTest::registry = nullptr;
 
-// The reader of the drawn scores, on the reference frame: both rows, five and six digits. (It reads the
+// The reader of the drawn scores, on the reference frame: both rows, five and six digits, coins flying. (It reads the
 // digits on a seat's dark score box; an empty seat has none, and a bright backdrop there reads as noise.)
 TEST(ScoreReaderTest, ReadsTheScoresOfEverySeatInTheReferenceFrame) {
   const CapturedFrame reference = LoadCapture(REFERENCE_FOLDER "/table_middle.png");
@@ -150,13 +176,14 @@ TEST_F(TablePlayTest, AMinuteAtTheTableEndsWithTheSameScoresOnBothSides) {
   const int code = RunProgram(
       {HALLSIM_PATH, "-l", log, "-g", GAME_FOLDER, "--chair=4", "--bots=3", "--score=50000", "--coins=1000000",
        "--seed=5",
-       "--duration=60", "--settle=10", "--ready-file=" + temp.Path() + "/ready",
+       "--duration=240", "--settle=10",
+       "--quiet-on=" + temp.Path() + "/played.png", "--ready-file=" + temp.Path() + "/ready",
        "--settled-file=" + temp.Path() + "/settled"},
       {{"WINPORT_DIR=" + registry->Path(), "REEFCORE_INPUT=" + input, "WINPORT_SCREEN=1366x900",
         "WINPORT_WORKAREA=1366x900"},
        "",
        temp.Path() + "/hallsim.out"},
-      150000);
+      280000);
   const std::string text = ReadWholeFile(log);
   ASSERT_EQ(0, code) << text << ReadWholeFile(temp.Path() + "/hallsim.out");
   ASSERT_THAT(text, HasSubstr("program ended with code 0"));
@@ -188,8 +215,7 @@ TEST_F(TablePlayTest, AMinuteAtTheTableEndsWithTheSameScoresOnBothSides) {
   ASSERT_EQ(768, middle.height);
   ASSERT_EQ(middle.width, reference.width);
   ASSERT_EQ(middle.width, later.width);
-  const int fieldBlocks = (768 / 32) * (1366 / 32);
-  EXPECT_LT(DifferentBlocks(middle, reference, 0, 768, 32.0), fieldBlocks / 3) << "far from the reference";
+  EXPECT_LT(ThumbnailDifference(middle, reference), 20.0) << "far from the reference";
   EXPECT_LT(DifferentBlocks(middle, reference, 736, 768, 12.0), 4) << "the bottom strip differs";
 
   // The game's side: it plays the server's results (the room configuration starts its pings, the bots'

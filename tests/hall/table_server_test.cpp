@@ -325,6 +325,25 @@ TEST(TableServerTest, TheLastSecondsOfTheTablesTimeAreQuiet) {
   EXPECT_EQ(beforeQuiet + 1, output.sent.size());
 }
 
+TEST(TableServerTest, ATableToldToGoQuietEndsItsSettleTimeLater) {
+  TableSpec spec = Spec();
+  spec.settleMs = 5000;
+  FakeOutput output;
+  TableServer server(spec, &output);
+  server.OnGameMessage(IpcMainSocket, IpcSocketSend, GameOption(), 0);
+  for (int64_t now = 0; now < 3000; now += 50) server.Tick(now);
+  server.SettleNow(3000);
+  server.Tick(3000);
+  EXPECT_TRUE(server.Settled());
+  const size_t quiet = output.sent.size();
+  for (int64_t now = 3000; now < 8000; now += 50) server.Tick(now);
+  EXPECT_EQ(quiet, output.sent.size());
+  EXPECT_TRUE(server.Playing());
+  server.Tick(8000);
+  EXPECT_TRUE(server.Finished());
+  EXPECT_EQ(IpcCloseGame, output.sent.back().sub);
+}
+
 TEST(TableServerTest, TheTableClosesTheGameWhenItsTimeIsUpAndTellsItsBooks) {
   TableSpec spec = Spec();
   spec.durationMs = 10000;

@@ -65,6 +65,7 @@ const char kUsage[] = u8""
     "      --room-type=N    room type 1-6 (default 1)\n"
     "      --ready-file=FILE  make FILE when the table begins to play (for scripted input)\n"
     "      --settled-file=FILE  make FILE when the schedules stop before the end (see --settle)\n"
+    "      --quiet-on=FILE  when FILE appears the schedules stop; the table ends --settle seconds later\n"
     "      --speed=K        the table's clock runs K times faster: its schedules, duration and waits\n"
     "      --schedules=LIST what the table does on its own, of: all, none, spawn, kinds, formations, bots,\n"
     "                       notices, messages, missions, matches, wheels, specials (default all)\n"
@@ -112,7 +113,7 @@ bool ToLong(const char* text, long low, long high, long* value) {
 
 bool ParseOptions(int argc, char** argv, Options* options) {
   enum { kTimeout = 256, kUser, kTable, kChair, kChairs, kBots, kNick, kCoins, kRoom, kScore, kServer, kNoServer,
-         kSeed, kDuration, kSettle, kRoomType, kSchedules, kReadyFile, kSettledFile, kSpeed };
+         kSeed, kDuration, kSettle, kRoomType, kSchedules, kReadyFile, kSettledFile, kSpeed, kQuietOn };
   static const option longOptions[] = {
       {"scenario", required_argument, nullptr, 's'}, {"log", required_argument, nullptr, 'l'},
       {"game-dir", required_argument, nullptr, 'g'}, {"token", required_argument, nullptr, 't'},
@@ -130,6 +131,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       {"ready-file", required_argument, nullptr, kReadyFile},
       {"settled-file", required_argument, nullptr, kSettledFile},
       {"speed", required_argument, nullptr, kSpeed},
+      {"quiet-on", required_argument, nullptr, kQuietOn},
       {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0}};
   long number = 0;
   std::string error;
@@ -167,6 +169,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
         break;
       case kReadyFile: options->tableLink.ready = optarg; break;
       case kSettledFile: options->tableLink.settled = optarg; break;
+      case kQuietOn: options->tableLink.quietOn = optarg; break;
       case kSpeed:
         ok = ToLong(optarg, 1, 100, &number);
         options->tableLink.speed = static_cast<int>(number);

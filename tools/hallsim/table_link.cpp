@@ -1,5 +1,7 @@
 #include "tools/hallsim/table_link.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 TableLink::TableLink(HallLink* link, MessageLog* log, const TableSpec& spec, const Options& options)
@@ -13,6 +15,11 @@ void TableLink::OnReceived(const LinkMessage& message) {
 }
 
 void TableLink::OnIdle() {
+  struct stat info;
+  if (!options_.quietOn.empty() && stat(options_.quietOn.c_str(), &info) == 0) {
+    server_.SettleNow(NowMs());
+    options_.quietOn.clear();
+  }
   server_.Tick(NowMs());
   Mark();
 }

@@ -14,6 +14,7 @@ class TableLink : public LinkObserver, public TableOutput {
   struct Options {
     std::string ready;    // a file made when the table begins to play (empty: none)
     std::string settled;  // a file made when its schedules stop (empty: none)
+    std::string quietOn;  // when this file appears the table goes quiet and ends after its settle time
     int speed = 1;        // the table's clock runs this many times faster than the wall clock
   };
   TableLink(HallLink* link, MessageLog* log, const TableSpec& spec, const Options& options);

@@ -41,7 +41,7 @@ struct TableSpec {
   int64_t botScore = 20000;
   uint64_t seed = 1;
   int64_t durationMs = 0;      // 0: the table plays until the game ends
-  int64_t settleMs = 0;        // the last part of the duration runs no schedule, so that scores settle
+  int64_t settleMs = 0;        // the last part of the table's time runs no schedule, so that scores settle
   RoomRules rules;
   uint32_t schedules = TableSchedule::kAll;
 };
@@ -54,6 +54,8 @@ class TableServer {
   void OnGameMessage(uint16_t main, uint16_t sub, const Bytes& payload, int64_t nowMs);
   // Runs what is due: scheduled events, the ends of wheels and special kills, the end of the duration.
   void Tick(int64_t nowMs);
+  // Goes quiet now: no schedule runs any more, and the table ends settleMs later (or at its duration).
+  void SettleNow(int64_t nowMs);
 
   bool Playing() const { return playing_; }
   bool Finished() const { return finished_; }
@@ -138,6 +140,7 @@ class TableServer {
   bool playing_ = false;
   bool finished_ = false;
   bool settled_ = false;
+  int64_t settleAtMs_ = -1;  // the table went quiet on request
   int64_t startMs_ = 0;
   uint32_t botBullets_ = 0;
   int32_t botBets_[TableAccount::kChairs] = {};

@@ -54,14 +54,21 @@ void TableServer::Tick(int64_t nowMs) {
     wheels_.erase(wheels_.begin() + static_cast<ptrdiff_t>(i));
     SendCommand(kMainGame, kSubWheelEnd, end);
   }
-  const bool settling = spec_.durationMs > 0 && nowMs - startMs_ >= spec_.durationMs - spec_.settleMs;
+  const bool settling = (settleAtMs_ >= 0 && nowMs >= settleAtMs_) ||
+                        (spec_.durationMs > 0 && nowMs - startMs_ >= spec_.durationMs - spec_.settleMs);
   if (!settling) {
     for (TableEvent event : schedule_.Due(nowMs)) Run(event, nowMs);
   } else if (!settled_) {
     settled_ = true;
     output_->Note("table: settling, the schedules stop");
   }
-  if (spec_.durationMs > 0 && nowMs - startMs_ >= spec_.durationMs) EndDuration();
+  const bool over = (spec_.durationMs > 0 && nowMs - startMs_ >= spec_.durationMs) ||
+                    (settleAtMs_ >= 0 && nowMs - settleAtMs_ >= spec_.settleMs);
+  if (over) EndDuration();
+}
+
+void TableServer::SettleNow(int64_t nowMs) {
+  if (playing_ && settleAtMs_ < 0) settleAtMs_ = nowMs;
 }
 
 void TableServer::Run(TableEvent event, int64_t nowMs) {
