@@ -41,35 +41,33 @@ constexpr int kPlayFrames = 600;
 // The scores drawn in the reference frame, by view seat (2 and 3 are empty).
 constexpr int64_t kReferenceScores[6] = {19000, 19700, -1, -1, 198975, 19800};
 
-// Three purchases, shots across the field, a lock with homing shots and its release, a higher bet, a sale
-// and a purchase, all within the first 400 frames of play: before the first formation takes the scene
-// even on a slow machine, and long before the table goes quiet.
+// Three purchases, a sale and a purchase, a lock with homing shots and its release, a higher bet and
+// shots across the field, all within the first 400 frames of play. What needs the scene comes first:
+// on a slow machine the first formation, whose scene switch holds the input, can come within them.
 const char kInput[] = R"(20 key Right down
 22 key Right up
 35 key Right down
 37 key Right up
 50 key Right down
 52 key Right up
-55 mouse 400 320
-60 key Space down
-100 mouse 960 260
-140 key Space up
-150 key S down
-152 key S up
-160 key Space down
-230 key Space up
-235 key Q down
-237 key Q up
-240 key Up down
-242 key Up up
-245 mouse 683 200
-250 key Space down
-300 key Space up
-320 key Left down
-322 key Left up
-340 key Right down
-342 key Right up
-350 key Space down
+60 key Left down
+62 key Left up
+70 key Right down
+72 key Right up
+80 key S down
+82 key S up
+90 key Space down
+160 key Space up
+165 key Q down
+167 key Q up
+170 key Up down
+172 key Up up
+175 mouse 400 320
+180 key Space down
+220 mouse 960 260
+260 key Space up
+265 mouse 683 200
+270 key Space down
 390 key Space up
 )";
 
