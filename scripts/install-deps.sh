@@ -12,6 +12,7 @@ PACKAGES=(
   libcairo2-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  zenity
 )
 
 missing=()

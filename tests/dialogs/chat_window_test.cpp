@@ -41,6 +41,10 @@ class ChatWindowTest : public DialogFixture {
     return count;
   }
 
+  void Type(const char* text) {
+    for (const char* c = text; *c; ++c) SendMessageA(TestEngineWindow(), WM_CHAR, static_cast<uint8_t>(*c), 0);
+  }
+
   ChatWindow* chat = nullptr;
 };
 
@@ -173,6 +177,29 @@ TEST_F(ChatWindowTest, NewLinesWhileScrolledUpJumpBackToTheNewest) {
   chat->Render(1, 1);
   EXPECT_EQ(chat->topLine, 90);
   EXPECT_EQ(chat->thumbY, kCy + 55);
+}
+
+TEST_F(ChatWindowTest, EnterHeldSendsTheTypedLineOnce) {
+  chat->Show(true);
+  Type("hi");
+  fake.HoldKey(VK_RETURN, true);
+  chat->Render(1, 1);
+  chat->Render(1, 1);
+  ASSERT_EQ(hall->sent.size(), 1u) << "the input is empty after the first";
+  EXPECT_EQ(hall->sent[0].sub, gamecmd::kSubChat);
+  EXPECT_STREQ(RecordOf<gamecmd::ChatMessage>(hall->sent[0]).Text, "hi");
+  EXPECT_TRUE(TextInputField::HasFocusedField());
+}
+
+TEST_F(ChatWindowTest, ALineThatCannotBeSentStaysInTheInput) {
+  hall->user.Chair = 6;
+  chat->Show(true);
+  Type("hi");
+  fake.HoldKey(VK_RETURN, true);
+  chat->Render(1, 1);
+  chat->Render(1, 1);
+  EXPECT_TRUE(hall->sent.empty());
+  EXPECT_STREQ(chat->InputField()->GetText(), "hi");
 }
 
 TEST_F(ChatWindowTest, F12TogglesTheWindowForAUserWithARecord) {
