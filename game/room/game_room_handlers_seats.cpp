@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "dialogs/continue_challenge_dialog.h"
 #include "game/effects/chip_stacks.h"
 #include "game/effects/scene_backdrop.h"
 #include "game/effects/seat_medallion.h"
@@ -98,6 +99,8 @@ bool GameRoom::OnExchangeResult(const void* data, uint16_t size) {
   if (!ViewSeatOf(r.Chair, &view)) return true;
   if (cannonPanel) cannonPanel->AddScore(view, r.ScoreDelta);
   baseScore[view] = r.Base;
+  // Score bought during a challenge closes the offer to continue it.
+  if (challengeAttempts > 0 && continueDialog) continueDialog->Show(false);
   return true;
 }
 

@@ -1,6 +1,9 @@
 // The continue-challenge dialog: Continue asks for a new attempt while attempts are left and leaves the
 // table without; Cancel leaves; the box and its numbers are drawn at their places.
 
+#include <cstring>
+#include <vector>
+
 #include "dialogs/continue_challenge_dialog.h"
 #include "tests/dialogs/dialog_fixture.h"
 
@@ -67,6 +70,24 @@ TEST_F(ContinueChallengeDialogTest, ABestScoreOf0IsNotDrawnAScoreOf0Is) {
   fake.ClearDrawing();
   dialog->Render(1, 1);
   EXPECT_EQ(fake.Quads().size(), 6u);
+}
+
+// An exchange result during a challenge hides the offer; without a challenge it stays.
+TEST_F(ContinueChallengeDialogTest, AnExchangeResultDuringAChallengeHidesTheDialog) {
+  room->gameCommandsAccepted = true;
+  ExchangeResult r{};
+  r.Chair = 2;
+  r.ScoreDelta = 100;
+  std::vector<uint8_t> bytes(sizeof r);
+  std::memcpy(bytes.data(), &r, sizeof r);
+  room->challengeAttempts = 0;
+  dialog->Show(true);
+  ASSERT_TRUE(room->DispatchGameCommand(kSubExchangeResult, bytes.data(), static_cast<uint16_t>(bytes.size())));
+  EXPECT_TRUE(dialog->IsVisible());
+  room->challengeAttempts = 2;
+  ASSERT_TRUE(room->DispatchGameCommand(kSubExchangeResult, bytes.data(), static_cast<uint16_t>(bytes.size())));
+  EXPECT_FALSE(dialog->IsVisible());
+  EXPECT_EQ(HideMouse(), 1);
 }
 
 }  // namespace
