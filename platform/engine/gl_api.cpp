@@ -28,5 +28,8 @@ bool GlApi::Load() {
   ok &= Fetch(&DeleteBuffers, "glDeleteBuffers");
   ok &= Fetch(&BindBuffer, "glBindBuffer");
   ok &= Fetch(&BufferData, "glBufferData");
+  if (!(Fetch(&FenceSync, "glFenceSync") && Fetch(&ClientWaitSync, "glClientWaitSync") &&
+        Fetch(&DeleteSync, "glDeleteSync")))
+    FenceSync = nullptr;
   return ok;
 }

@@ -256,6 +256,7 @@ void ReefCore::System_Shutdown() {
   if (host_) host_->DestroyEngineWindow(hwnd_);
   host_ = nullptr;
   hwnd_ = nullptr;
+  DropFrameFence();
   textures_.Clear();
   renderer_.Detach();
   SDL_StopTextInput();
@@ -743,7 +744,28 @@ void ReefCore::PresentScreen() {
       lastFrameHeight_ = screenHeight_;
     }
   }
+  WaitForPreviousFrame();
   SDL_GL_SwapWindow(window_);
+  if (gl_.FenceSync) frameFence_ = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+// The driver queues the frames it has not drawn yet, each with its commands and vertex data, and a swap
+// to a surface that is never shown (headless) waits for nothing: a game that runs ahead of a slow
+// rasteriser would queue frames without end. At most one frame stays in flight.
+void ReefCore::WaitForPreviousFrame() {
+  if (!gl_.FenceSync) {
+    glFinish();
+    return;
+  }
+  if (!frameFence_) return;
+  constexpr GLuint64 kSecondNs = 1000000000;
+  gl_.ClientWaitSync(frameFence_, GL_SYNC_FLUSH_COMMANDS_BIT, kSecondNs);
+  DropFrameFence();
+}
+
+void ReefCore::DropFrameFence() {
+  if (frameFence_) gl_.DeleteSync(frameFence_);
+  frameFence_ = nullptr;
 }
 
 void ReefCore::Gfx_Clear(uint32_t color) {

@@ -131,6 +131,8 @@ class ReefCore final : public HGE {
   void WaitWhileInactive();
   void AdvanceTimer();
   void PresentScreen();
+  void WaitForPreviousFrame();
+  void DropFrameFence();
   // Resource_Load for a loader: the file's bytes (or the caller's block when size > 0). owned is set when
   // the result must be given back with Resource_Free.
   const void* LoadSource(const char* what, const char* filename, uint32_t* size, bool* owned);
@@ -153,6 +155,7 @@ class ReefCore final : public HGE {
   // REEFCORE_INPUT's steps and the number of the frame being started (1 = the first of System_Start).
   InputScript inputScript_;
   GlApi gl_;
+  GLsync frameFence_ = nullptr;
 
   // Blocks of Resource_Load that are mapped files, with their lengths.
   std::mutex mappedMutex_;
