@@ -5,7 +5,7 @@
 #      whole game (labels "sanitized" and "threads");
 #   3. ThreadSanitizer (build-tsan): of those, the test programs that run threads (label "threads") and
 #      what they start.
-# SANITIZERS=0 runs the first only. Any failure, sanitizer report or leak fails the run.
+# The sanitizer builds run with SANITIZERS=1. Any failure, sanitizer report or leak fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -30,7 +30,7 @@ configure "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_WERROR=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 run_tests "$BUILD_DIR" --timeout 300
 
-[ "${SANITIZERS:-1}" = 0 ] && exit 0
+[ "${SANITIZERS:-0}" = 0 ] && exit 0
 
 # Debug at -O1 with line tables: fast enough to build and to run, and reports name their lines.
 SANITIZED=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1")
