@@ -104,8 +104,8 @@ TEST_F(CannonLevelDialogTest, OkAsksForAChangedLevelOnlyAndCloses) {
   const SentCommand sent = hall->sent.empty() ? SentCommand{} : hall->sent.back();
   EXPECT_EQ(sent.sub, kSubCannonLevel);
   const CannonLevelCommand command = RecordOf<CannonLevelCommand>(sent);
-  EXPECT_EQ(command.Chair, 4);
-  EXPECT_EQ(command.Level, 3);
+  EXPECT_EQ(+command.Chair, 4);
+  EXPECT_EQ(+command.Level, 3);
   EXPECT_EQ(room->cannonLevel, 1) << "the level changes with the server's answer";
 }
 

@@ -121,7 +121,7 @@ TEST_F(CommandHandlersTest, RoomConfigSetsTheRoomAndStartsThePing) {
   EXPECT_EQ(room->lastPingTime, 100000u);
   const std::vector<SentCommand> pings = SentOf(kSubPing);
   ASSERT_EQ(pings.size(), 1u);
-  EXPECT_EQ(RecordOf<PingCommand>(pings[0]).Chair, kOwn);
+  EXPECT_EQ(+RecordOf<PingCommand>(pings[0]).Chair, kOwn);
 }
 
 // Speeds, boxes and nets follow the window's area; multipliers do not.
@@ -242,10 +242,10 @@ TEST_F(CommandHandlersTest, AnAutoAimedShotReportedHereTakesTheMaximumBet) {
   const std::vector<SentCommand> reports = SentOf(kSubShotBetReport);
   ASSERT_EQ(reports.size(), 1u);
   const ShotBetReport report = RecordOf<ShotBetReport>(reports[0]);
-  EXPECT_EQ(report.ShooterChair, 1);
-  EXPECT_EQ(report.BulletNo, 31u);
-  EXPECT_EQ(report.Bet, 990u);
-  EXPECT_EQ(report.CannonType, 5u);
+  EXPECT_EQ(+report.ShooterChair, 1);
+  EXPECT_EQ(+report.BulletNo, 31u);
+  EXPECT_EQ(+report.Bet, 990u);
+  EXPECT_EQ(+report.CannonType, 5u);
 }
 
 TEST_F(CommandHandlersTest, AutoAimedShotsKeepTheirBetUnlessReportedHereWithScore) {
@@ -368,7 +368,7 @@ TEST_F(CommandHandlersTest, SpecialKillStartIsCollectedByTheOwnChairOnly) {
   ASSERT_TRUE(Game(kSubSpecialKillStart, r));
   const std::vector<SentCommand> requests = SentOf(kSubSpecialKillRequest);
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(RecordOf<SpecialKillRequest>(requests[0]).TargetId, 7u);
+  EXPECT_EQ(+RecordOf<SpecialKillRequest>(requests[0]).TargetId, 7u);
 }
 
 TEST_F(CommandHandlersTest, SpecialKillResultsKillTheVictimsAndPickTheirMedallion) {
@@ -587,7 +587,7 @@ TEST_F(ChatTest, OwnLinesAreSentAndKept) {
   const std::vector<SentCommand> sent = SentOf(kSubChat);
   ASSERT_EQ(sent.size(), 1u);
   const ChatMessage m = RecordOf<ChatMessage>(sent[0]);
-  EXPECT_EQ(m.Chair, kOwn);
+  EXPECT_EQ(+m.Chair, kOwn);
   EXPECT_EQ(std::string(m.Text), "hello");
   EXPECT_EQ(room->JoinedChatLines(), "Me:hello\n");
 

@@ -61,10 +61,10 @@ TEST_F(MissionMatchTest, MissionRecordOpensThePanelWithItsRows) {
   EXPECT_EQ(room->missionSeconds, 300);
   EXPECT_TRUE(room->missionShown);
   EXPECT_TRUE(room->missionPanelOpen);
-  EXPECT_EQ(room->missionRecord.Head, 3);
-  EXPECT_EQ(room->missionRecord.Seconds, 0u);
-  EXPECT_EQ(room->missionRecord.Row1Need, 20u);
-  EXPECT_EQ(room->missionRecord.Row2Reward, 900u);
+  EXPECT_EQ(+room->missionRecord.Head, 3);
+  EXPECT_EQ(+room->missionRecord.Seconds, 0u);
+  EXPECT_EQ(+room->missionRecord.Row1Need, 20u);
+  EXPECT_EQ(+room->missionRecord.Row2Reward, 900u);
 
   MissionTime time{};
   time.Seconds = 42;
@@ -83,20 +83,20 @@ TEST_F(MissionMatchTest, ProgressOfTheOwnUserChangesTheHitsOnly) {
   p.Row2Hit = 4;
   p.Row2Reward = 1;
   ASSERT_TRUE(Game(kSubMissionProgress, p));
-  EXPECT_EQ(room->missionRecord.Row1Hit, 1u);
+  EXPECT_EQ(+room->missionRecord.Row1Hit, 1u);
 
   p.UserId = 777;
   ASSERT_TRUE(Game(kSubMissionProgress, p));
-  EXPECT_EQ(room->missionRecord.Head, 9);
-  EXPECT_EQ(room->missionRecord.Row1Hit, 6u);
-  EXPECT_EQ(room->missionRecord.Row2Hit, 4u);
-  EXPECT_EQ(room->missionRecord.Row1Need, 20u);
-  EXPECT_EQ(room->missionRecord.Row2Reward, 900u);
+  EXPECT_EQ(+room->missionRecord.Head, 9);
+  EXPECT_EQ(+room->missionRecord.Row1Hit, 6u);
+  EXPECT_EQ(+room->missionRecord.Row2Hit, 4u);
+  EXPECT_EQ(+room->missionRecord.Row1Need, 20u);
+  EXPECT_EQ(+room->missionRecord.Row2Reward, 900u);
 
   hall->hasUser = false;
   p.Row1Hit = 8;
   ASSERT_TRUE(Game(kSubMissionProgress, p));
-  EXPECT_EQ(room->missionRecord.Row1Hit, 6u);
+  EXPECT_EQ(+room->missionRecord.Row1Hit, 6u);
 }
 
 TEST_F(MissionMatchTest, FinishedTaskForAnyUserOrTheOwnOne) {
@@ -118,7 +118,7 @@ TEST_F(MissionMatchTest, FinishedTaskForAnyUserOrTheOwnOne) {
     ASSERT_TRUE(Game(kSubMissionFinished, f));
     EXPECT_EQ(room->taskFinished, c.finishes);
     EXPECT_EQ(room->voucherCount, c.finishes ? 15 : 0);
-    EXPECT_EQ(room->missionRecord.Row1Need, c.finishes ? 0u : 20u);
+    EXPECT_EQ(+room->missionRecord.Row1Need, c.finishes ? 0u : 20u);
     if (c.finishes) {
       EXPECT_EQ(room->taskFinishedAt, room->GameClockMs());
     }
@@ -159,7 +159,7 @@ TEST_F(MissionMatchTest, WrongSizesChangeNothing) {
   EXPECT_FALSE(room->OnGameMessage(other, bytes.data(), 32));
   EXPECT_EQ(room->missionSeconds, 300);
   EXPECT_FALSE(room->taskFinished);
-  EXPECT_EQ(room->missionRecord.Row1Need, 20u);
+  EXPECT_EQ(+room->missionRecord.Row1Need, 20u);
   EXPECT_FALSE(room->matchPanelShown);
   EXPECT_FALSE(room->matchEndCountdown);
 }

@@ -202,11 +202,11 @@ TEST(TableServerTest, NothingBeforeTheGameHasLoadedThenTheConfigurationAndTheSce
   EXPECT_TRUE(RecordAcceptable(kSubRoomConfig, output.sent[0].Data(), output.sent[0].Size()));
   ASSERT_TRUE(output.sent[1].IsCommand(kMainFrame, kSubScene));
   const SceneRecord scene = output.sent[1].Record<SceneRecord>();
-  EXPECT_EQ(kSceneVersion, scene.Version);
-  EXPECT_EQ(0, scene.Flag);
-  EXPECT_EQ(50000, scene.Score[4]);
-  EXPECT_EQ(20000, scene.Score[5]);
-  EXPECT_EQ(0, scene.Score[2]);
+  EXPECT_EQ(kSceneVersion, +scene.Version);
+  EXPECT_EQ(0, +scene.Flag);
+  EXPECT_EQ(50000, +scene.Score[4]);
+  EXPECT_EQ(20000, +scene.Score[5]);
+  EXPECT_EQ(0, +scene.Score[2]);
   server.OnGameMessage(IpcMainSocket, IpcSocketSend, GameOption(), 200);
   EXPECT_EQ(2u, output.sent.size()) << "one start";
 }
@@ -222,22 +222,22 @@ TEST(TableServerTest, RequestsOfTheOwnSeatAreAnswered) {
   };
   ask(kSubPing, PingCommand{4, 123456, 0});
   ASSERT_EQ(1u, output.sent.size());
-  EXPECT_EQ(123456, output.sent[0].Record<PingReply>().Tick);
+  EXPECT_EQ(123456, +output.sent[0].Record<PingReply>().Tick);
 
   ask(kSubLock, LockCommand{4, 1});
   const LockResult lock = output.sent.at(0).Record<LockResult>();
-  EXPECT_EQ(4, lock.Chair);
-  EXPECT_EQ(1, lock.Granted);
-  EXPECT_EQ(1, lock.Unlock);
+  EXPECT_EQ(4, +lock.Chair);
+  EXPECT_EQ(1, +lock.Granted);
+  EXPECT_EQ(1, +lock.Unlock);
 
   ask(kSubCannonLevel, CannonLevelCommand{4, 3});
-  EXPECT_EQ(0, output.sent.at(0).Record<CannonLevelResult>().Result);
+  EXPECT_EQ(0, +output.sent.at(0).Record<CannonLevelResult>().Result);
 
   ask(kSubFire, FireCommand{2, 1.25f, 300, 2, 0, 9});
   const ShotRecord shot = output.sent.at(0).Record<ShotRecord>();
-  EXPECT_EQ(4, shot.Chair);
-  EXPECT_EQ(9u, shot.BulletNo);
-  EXPECT_EQ(-300, shot.ScorePerBarrel);
+  EXPECT_EQ(4, +shot.Chair);
+  EXPECT_EQ(9u, +shot.BulletNo);
+  EXPECT_EQ(-300, +shot.ScorePerBarrel);
   EXPECT_FLOAT_EQ(1.25f, shot.Angle);
   EXPECT_EQ(50000 - 600, server.Account().At(4).score);
   ask(kSubFire, FireCommand{2, 1.25f, 300, 2, 0, 9});
@@ -246,15 +246,15 @@ TEST(TableServerTest, RequestsOfTheOwnSeatAreAnswered) {
   ask(kSubExchange, ExchangeCommand{1, 1, 0});
   ASSERT_EQ(2u, output.sent.size());
   const ExchangeResult exchange = output.sent[0].Record<ExchangeResult>();
-  EXPECT_EQ(4, exchange.Chair);
-  EXPECT_EQ(50000, exchange.ScoreDelta);
-  EXPECT_EQ(100000, exchange.Base);
+  EXPECT_EQ(4, +exchange.Chair);
+  EXPECT_EQ(50000, +exchange.ScoreDelta);
+  EXPECT_EQ(100000, +exchange.Base);
   EXPECT_EQ(IpcMainUser, output.sent[1].main);
   ASSERT_EQ(IpcUserScore, output.sent[1].sub);
   UserScoreRecord score;
   std::memcpy(&score, output.sent[1].payload.data(), sizeof score);
-  EXPECT_EQ(1001u, score.UserId);
-  EXPECT_EQ(100000u, score.ScoreBlock[0]);
+  EXPECT_EQ(1001u, +score.UserId);
+  EXPECT_EQ(100000u, +score.ScoreBlock[0]);
 
   ask(kSubExchange, ExchangeCommand{1, 0, 1});
   EXPECT_TRUE(output.sent.empty()) << "the 100000 coins all sit in the seat";
