@@ -53,6 +53,23 @@ class RavivProcessTest : public ::testing::Test {
     }
   }
 
+  // Plays the scenario with the fire key held and the pointer straight above the own cannon from the first
+  // frame on, on a screen where the window has the design size 1366 x 768 (own seat 4 at (670, 681)).
+  // Gives the simulator's exit code and fills its log.
+  int PlayWithFireHeld(const std::string& scenario, std::string* log) {
+    const std::string input = temp.Path() + "/fire.input";
+    std::ofstream(input) << "1 mouse 670 300\n1 key Space down\n";
+    const std::string logFile = temp.Path() + "/hallsim.log";
+    const int code = RunProgram({HALLSIM_PATH, "-s", scenario, "-l", logFile, "-g", GAME_FOLDER},
+                                {{"WINPORT_DIR=" + winportDir, "REEFCORE_INPUT=" + input, "WINPORT_SCREEN=1366x900",
+                                  "WINPORT_WORKAREA=1366x900"},
+                                 "",
+                                 temp.Path() + "/hallsim.out"},
+                                90000);
+    *log = ReadWholeFile(logFile);
+    return code;
+  }
+
   static TempFolder* registry;
   TempFolder temp{"raviv-test"};
   const std::string winportDir = registry->Path();
@@ -189,19 +206,9 @@ TEST_F(RavivProcessTest, AScriptedShotReachesTheHallAsAFireCommand) {
                              "wait recv 1/1 cmd=100/2 timeout=30000\n"
                              "closegame\n"
                              "wait exit code=0 timeout=10000\n";
-  // Space held and the pointer straight above the own cannon from the first frame on: the game shoots
-  // once the scene has arrived.
-  const std::string input = temp.Path() + "/shot.input";
-  std::ofstream(input) << "1 mouse 670 300\n1 key Space down\n";
-  const std::string log = temp.Path() + "/hallsim.log";
-  // A screen on which the window is 1366 x 768, the design size: own seat 4 stands at (670, 681).
-  const int code = RunProgram({HALLSIM_PATH, "-s", scenario, "-l", log, "-g", GAME_FOLDER},
-                              {{"WINPORT_DIR=" + winportDir, "REEFCORE_INPUT=" + input, "WINPORT_SCREEN=1366x900",
-                                "WINPORT_WORKAREA=1366x900"},
-                               "",
-                               temp.Path() + "/hallsim.out"},
-                              90000);
-  const std::string text = ReadWholeFile(log);
+  // The game shoots once the scene has arrived.
+  std::string text;
+  const int code = PlayWithFireHeld(scenario, &text);
   ASSERT_EQ(0, code) << text << ReadWholeFile(temp.Path() + "/hallsim.out");
 
   std::smatch shot;
@@ -229,16 +236,8 @@ TEST_F(RavivProcessTest, ACatchResultPaysTheSeatOfItsChair) {
                              "wait recv 1/1 cmd=100/2 timeout=30000\n"
                              "closegame\n"
                              "wait exit code=0 timeout=10000\n";
-  const std::string input = temp.Path() + "/catch.input";
-  std::ofstream(input) << "1 mouse 670 300\n1 key Space down\n";
-  const std::string log = temp.Path() + "/hallsim.log";
-  const int code = RunProgram({HALLSIM_PATH, "-s", scenario, "-l", log, "-g", GAME_FOLDER},
-                              {{"WINPORT_DIR=" + winportDir, "REEFCORE_INPUT=" + input, "WINPORT_SCREEN=1366x900",
-                                "WINPORT_WORKAREA=1366x900"},
-                               "",
-                               temp.Path() + "/hallsim.out"},
-                              90000);
-  const std::string text = ReadWholeFile(log);
+  std::string text;
+  const int code = PlayWithFireHeld(scenario, &text);
   ASSERT_EQ(0, code) << text << ReadWholeFile(temp.Path() + "/hallsim.out");
 
   const size_t otherCatch = text.find("cmd=100/104");
