@@ -12,6 +12,7 @@
 #include "game/seats/bullet_manager.h"
 #include "game/seats/cannon_panel.h"
 #include "game/seats/lock_display.h"
+#include "game/seats/seat_layout.h"
 #include "game/targets/target_manager.h"
 #include "kit/engine/engine_animation.h"
 #include "kit/engine/engine_sprite.h"
@@ -32,34 +33,40 @@ constexpr float kBetLimitMaxX = 175, kBetLimitMaxY = -14;
 constexpr float kBetLimitValueX = -45, kBetLimitValueY = 12;
 constexpr int64_t kBetLimitMaxExtra = 25;
 
-// The bottom strip is stretched by a fixed factor on the common physical screen heights.
-struct StripScale {
-  int screenHeight;
-  float vscale;
-};
-constexpr StripScale kStripScales[] = {{1080, 1.334635f}, {1050, 1.239167f}, {1024, 0.9361979f},
-                                       {960, 0.9361979f}, {900, 1.053385f},  {800, 0.9361979f},
-                                       {768, 0.9283854f}, {720, 0.8658854f}, {600, 0.5846354f}};
-
-float StripVScale(int screenHeight, float sy) {
-  for (const StripScale& row : kStripScales)
-    if (row.screenHeight == screenHeight) return row.vscale;
-  return sy;
-}
+constexpr float kRankIconY = 100;
+constexpr float kChairTipOffset = 70;  // screen pixels right of the own seat
+constexpr float kCursorStrip = 35;  // design pixels of the bottom strip, where the arrow shows
 
 }  // namespace
 
 bool GameRoom::Render(float sx, float sy) {
-  RenderView view{static_cast<float>(engine->System_GetState(HGE_SCREENWIDTH)),
-                  static_cast<float>(engine->System_GetState(HGE_SCREENHEIGHT)), sx, sy,
-                  GetSystemMetrics(SM_CYSCREEN)};
+  RenderView view;
+  view.w = static_cast<float>(engine->System_GetState(HGE_SCREENWIDTH));
+  view.h = static_cast<float>(engine->System_GetState(HGE_SCREENHEIGHT));
+  view.sx = sx;
+  view.sy = sy;
+  view.cy = GetSystemMetrics(SM_CYSCREEN);
+  engine->Input_GetMousePos(&view.mx, &view.my);
+  view.leftHeld = engine->Input_GetKeyState(HGEK_LBUTTON);
+  view.now = GameClockMs();
+
   RenderPlayField(sx, sy);
   RenderMatchPanels(view);
+  RenderRankIcon(view);
   RenderMission(view);
   RenderIdleWarningOrBar(view);
   RenderCentreTips(view);
   RenderMatchOver(view);
   RenderSelfInfo(view);
+  RenderInfoPanel(view);
+  RenderAdminTexts(view);
+  RenderChairTip(view);
+  HandleHudClicks(&view);
+  RenderTipSprites(&view);
+  HandleMissionClicks(view);
+  RenderRankBoard(view);
+  RenderCursor(view);
+  RenderChatBubble(view);
   if (treasureWheels) treasureWheels->Render(0, 0, sx, sy);
   if (chatWindow && chatWindow->IsVisible()) chatWindow->Render(sx, sy);
   if (continueDialog && continueDialog->IsVisible()) continueDialog->Render(sx, sy);
@@ -83,9 +90,15 @@ void GameRoom::RenderPlayField(float sx, float sy) {
   if (blackWater) blackWater->Render(0, 0, sx, sy);
 }
 
+void GameRoom::RenderRankIcon(const RenderView& view) {
+  if (!rankIconAllowed || !rankBoardEnabled || !hud.rankIcon) return;
+  hud.rankIcon->RenderEx(view.w - 0.5f * hud.rankIcon->GetWidth() * view.sx, kRankIconY * view.sy, 0, view.sx,
+                         view.sy);
+}
+
 // The bar is hidden (and does not move on) while the idle warning shows.
 void GameRoom::RenderIdleWarningOrBar(const RenderView& view) {
-  const int64_t idle = GameClockMs() - lastShotClock;
+  const int64_t idle = view.now - lastShotClock;
   if (idle <= kIdleWarningMs || idle >= kIdleEndMs) {
     if (broadcastBar) broadcastBar->Render(view.sx, view.sy);
     return;
@@ -108,4 +121,44 @@ void GameRoom::RenderCentreTips(const RenderView& view) {
 
 void GameRoom::RenderSelfInfo(const RenderView& view) {
   if (hud.selfInfo) hud.selfInfo->RenderEx(0, view.h, 0, view.sx, StripVScale(view.cy, view.sy));
+}
+
+// The arrow at the own seat until the first qualifying left press (HandleHudClicks).
+void GameRoom::RenderChairTip(const RenderView& view) {
+  const UserRecord* own = hallChannel ? hallChannel->GetMyUserRecord() : nullptr;
+  if (!chairTipShown || !hud.chairTip || !own || own->Status == UserStatusLookingOn || own->Chair >= 6) return;
+  const uint16_t seat = hallChannel->SwitchViewChair(own->Chair);
+  if (seat >= gamecmd::kSeatCount) return;
+  const PathPoint2 anchor = kSeatLayouts[seat].seat;
+  hud.chairTip->RenderEx(anchor.x * view.sx + kChairTipOffset, anchor.y * view.sy, 0, view.sx, view.sy);
+}
+
+// Each unscaled in the middle of the screen; the no-score and no-coins tips take the arrow cursor.
+void GameRoom::RenderTipSprites(RenderView* view) {
+  const float cx = view->w / 2, cy = view->h / 2;
+  if (noScoreTip && hud.exchangeTip) {
+    hud.exchangeTip->Render(cx, cy);
+    view->overlayDrawn = true;
+  }
+  if (exchangeRefusedTip && hud.addScoreTip) {
+    hud.addScoreTip->Render(cx, cy);
+    view->overlayDrawn = true;
+  }
+  if (lockRefusedTip && hud.lockTip) hud.lockTip->Render(cx, cy);
+  if (linkLooksDead && blockFireWhenLagging && hud.netErrorTip) hud.netErrorTip->Render(cx, cy);
+}
+
+// The hand over the mission's buttons, the arrow over the bottom strip and the overlays, else the aim
+// sight; none while the chat window shows (the system cursor is then shown).
+void GameRoom::RenderCursor(const RenderView& view) {
+  if (chatWindow && chatWindow->IsVisible()) return;
+  const float taskWidth = hud.taskButton ? hud.taskButton->GetWidth() : 0;
+  const bool overMission = missionShown && (missionPanelOpen ? view.OverMissionClose(view.mx, view.my)
+                                                             : view.OverTaskButton(view.mx, view.my, taskWidth));
+  EngineSprite* cursor = hud.sight;
+  if (overMission)
+    cursor = hud.cursor2;
+  else if (view.my > view.h - kCursorStrip * view.sy || view.overlayDrawn)
+    cursor = hud.cursor1;
+  if (cursor) cursor->RenderEx(view.mx, view.my, 0, view.sx, view.sy);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/geometry/path_geometry.h"
+#include "game/hud/hud_layout.h"
 #include "game/room/game_commands.h"
 #include "game/room/hud_resources.h"
 #include "game/room/room_readings.h"
@@ -437,12 +438,15 @@ class GameRoom : public HallChannelSink {
   bool ShutDownChannel();
 
   // The frame's drawing (game/hud/): what every step of Render reads once at its start.
-  struct RenderView {
-    float w, h, sx, sy;
-    int cy;                     // the physical screen height
-    bool overlayDrawn = false;  // a full-screen overlay or a centre tip shows: the arrow cursor
+  struct RenderView : HudLayout {
+    int cy = 0;                 // the physical screen height
+    float mx = 0, my = 0;       // the mouse
+    bool leftHeld = false;
+    int64_t now = 0;            // game clock
+    bool overlayDrawn = false;  // the help overlay or a centre tip shows: the arrow cursor
   };
   void RenderPlayField(float sx, float sy);
+  void RenderRankIcon(const RenderView& view);
   void RenderIdleWarningOrBar(const RenderView& view);
   void RenderCentreTips(const RenderView& view);
   void RenderSelfInfo(const RenderView& view);
@@ -451,6 +455,24 @@ class GameRoom : public HallChannelSink {
   void RenderMatchPanels(const RenderView& view);
   void RenderMission(const RenderView& view);
   void RenderMatchOver(const RenderView& view);
+  void RenderInfoPanel(const RenderView& view);
+  void RenderPlayerBox(const RenderView& view, const UserRecord& user, int64_t value);
+  int64_t PanelValue(int64_t coins) const;
+  void RenderChairTip(const RenderView& view);
+  void RenderAdminTexts(const RenderView& view);
+  void RenderChatBubble(const RenderView& view);
+  void RenderTipSprites(RenderView* view);
+  void RenderCursor(const RenderView& view);
+  // The HUD's clicks, run by Render at fixed points of its order (game_room_hud_clicks.cpp).
+  void HandleHudClicks(RenderView* view);
+  void HandleHelpOverlay(RenderView* view);
+  void HandleHudButtons(const RenderView& view);
+  void HandleFireAttemptTips(const RenderView& view);
+  void HandleMissionClicks(const RenderView& view);
+  void RenderRankBoard(const RenderView& view);
+  void RenderRankRows(const RenderView& view);
+  void OpenRechargePage();
+  int32_t helpPointerBob_ = 10;  // the help overlay's pointer jumps every 5 frames
 
   // The dialogs (game_room_dialogs.cpp): made empty with the room, their windows built under the GUI
   // lock by the loading (false when one cannot be built), deleted with the room.
