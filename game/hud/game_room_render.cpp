@@ -46,7 +46,7 @@ bool GameRoom::Render(float sx, float sy) {
   view.sx = sx;
   view.sy = sy;
   view.cy = GetSystemMetrics(SM_CYSCREEN);
-  engine->Input_GetMousePos(&view.mx, &view.my);
+  ReadMouse(&view.mx, &view.my);
   view.leftHeld = engine->Input_GetKeyState(HGEK_LBUTTON);
   view.now = GameClockMs();
 
@@ -73,6 +73,8 @@ bool GameRoom::Render(float sx, float sy) {
   SetWindowTitle();
   return false;
 }
+
+void GameRoom::ReadMouse(float* x, float* y) { engine->Input_GetMousePos(x, y); }
 
 // The scene's lower layer, the targets, bullets, lock lines and coins shake; the rest stays put.
 void GameRoom::RenderPlayField(float sx, float sy) {

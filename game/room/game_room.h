@@ -392,6 +392,8 @@ class GameRoom : public HallChannelSink {
 
   // The engine window is the active window (auto-fire shoots only then).
   virtual bool GameWindowActive();
+  // The mouse position that the HUD's drawing and clicks use.
+  virtual void ReadMouse(float* x, float* y);
 
   // The cannon panel and the target manager as the senders read them; owned by the room.
   SeatReadings* seatReadings = nullptr;

@@ -61,10 +61,12 @@ SpriteArt PlayerBox(Studio& studio) {
   const int w = 260, h = 140;
   Canvas c(w, h);
   studio.Panel(c, 2, 2, w - 4.0f, h - 4.0f, Rgba::Hex(0xE0304A68), Rgba::Hex(0xE0101C2C), kGold, 12, 2);
-  Rgba label = Rgba::Hex(0xFFB0C8E0);
-  studio.Label(c, u"昵称", 8, 24, 13, label);
-  studio.Label(c, u"金币", 8, 60, 13, label);
-  studio.Label(c, u"称号", 8, 96, 13, label);
+  // The game writes the name, value and title from 25 pixels left of the hot spot; thin rules part them.
+  for (float y : {46.0f, 82.0f}) {
+    Path rule;
+    rule.Rect(12, y, w - 24.0f, 1);
+    c.Fill(rule, Rgba::Hex(0x80B0C8E0));
+  }
   return Still(std::move(c), {40, 75});
 }
 
