@@ -44,10 +44,18 @@ constexpr int64_t kReferenceScores[6] = {19000, 19700, -1, -1, 198975, 19800};
 // Three purchases, a sale and a purchase, a lock with homing shots and its release, a higher bet and
 // shots across the field, all within the first 400 frames of play. What needs the scene comes first:
 // on a slow machine the first formation, whose scene switch holds the input, can come within them.
-const char kInput[] = R"(20 key Right down
+// Two clicks in the bottom strip away from its buttons (where a fire attempt raises no tip), as a player
+// makes them first: one closes the help overlay of the scene start, the next, more than half a second
+// later, takes the "your seat" arrow off the own score box (the second one also fires a shot).
+const char kInput[] = R"(5 mouse 600 752
+8 button left down
+10 button left up
+20 key Right down
 22 key Right up
 35 key Right down
 37 key Right up
+44 button left down
+46 button left up
 50 key Right down
 52 key Right up
 60 key Left down
@@ -97,11 +105,17 @@ std::string LastCapture(const std::string& folder) {
   return last < 0 ? std::string() : folder + "/late" + std::to_string(last) + ".png";
 }
 
-// Blocks of 32 x 32 pixels whose mean difference is above `level` (0-255 per channel).
-int DifferentBlocks(const CapturedFrame& a, const CapturedFrame& b, int top, int bottom, double level) {
+// The bottom strip's ping text ("7ms", "----") changes with the machine's load: its blocks are not compared.
+constexpr int kPingLeft = 192, kPingRight = 256;
+
+// Blocks of 32 x 32 pixels whose mean difference is above `level` (0-255 per channel); the blocks from
+// column `skipLeft` to `skipRight` are left out.
+int DifferentBlocks(const CapturedFrame& a, const CapturedFrame& b, int top, int bottom, double level,
+                    int skipLeft = 0, int skipRight = 0) {
   int count = 0;
   for (int by = top; by + 32 <= bottom; by += 32) {
     for (int bx = 0; bx + 32 <= a.width; bx += 32) {
+      if (bx + 32 > skipLeft && bx < skipRight) continue;
       double sum = 0;
       for (int y = by; y < by + 32; ++y) {
         for (int x = bx; x < bx + 32; ++x) {
@@ -193,7 +207,7 @@ TEST_F(TablePlayTest, AMinuteAtTheTableEndsWithTheSameScoresOnBothSides) {
   ASSERT_EQ(768, middle.height);
   ASSERT_EQ(middle.width, reference.width);
   ASSERT_EQ(middle.width, later.width);
-  EXPECT_LT(DifferentBlocks(middle, reference, 736, 768, 12.0), 4) << "the bottom strip differs";
+  EXPECT_LT(DifferentBlocks(middle, reference, 736, 768, 12.0, kPingLeft, kPingRight), 4) << "the bottom strip differs";
 
   // The game's side: it plays the server's results (the room configuration starts its pings, the bots'
   // shots fly as bullets whose nets it reports), and what it draws on each seat after the table went
