@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/win/win_dc.h"
 #include "platform/win/win_text.h"
@@ -32,7 +33,7 @@ std::u16string ToWide(const std::string& text) {
 
 GdiGlyphFont::GdiGlyphFont(const char* face, int size, bool bold, bool italic, bool antialias,
                            bool boxed, int boxWidth, int boxHeight)
-    : glyphs_(kSlotCount, GdiGlyph{}),
+    : glyphs_(kSlotCount),
       format_(antialias ? GGO_GRAY8_BITMAP : GGO_BITMAP),
       size_(static_cast<float>(size)),
       engine_(hgeCreate(HGE_VERSION)),
@@ -62,9 +63,9 @@ GdiGlyphFont::GdiGlyphFont(const char* face, int size, bool bold, bool italic, b
 
 GdiGlyphFont::~GdiGlyphFont() {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (GdiGlyph& glyph : glyphs_) {
+  glyphs_.ForEachMade([this](GdiGlyph& glyph) {
     if (glyph.texture) engine_->Texture_Free(glyph.texture);
-  }
+  });
   // The DC first: GDI keeps a font that is still selected into a DC.
   if (dc_) DeleteDC(dc_);
   if (font_) DeleteObject(font_);

@@ -9,9 +9,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "kit/engine/engine_sprite.h"
+#include "kit/text/glyph_slots.h"
 #include "platform/engine/reefcore.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/wintypes.h"
@@ -72,7 +72,7 @@ class GdiGlyphFont final {
                         size_t bytes);
 
   std::mutex mutex_;
-  std::vector<GdiGlyph> glyphs_;
+  GlyphSlots<GdiGlyph> glyphs_;
   UINT format_ = GGO_BITMAP;
   int32_t ascent_ = 0;
   float size_ = 0;

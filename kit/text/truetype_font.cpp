@@ -38,10 +38,10 @@ TrueTypeFont::TrueTypeFont()
 
 TrueTypeFont::~TrueTypeFont() {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (GlyphEntry& entry : glyphs_) {
+  glyphs_.ForEachMade([this](GlyphEntry& entry) {
     if (entry.texture) engine_->Texture_Free(entry.texture);
-  }
-  glyphs_.clear();
+  });
+  glyphs_.Reset(0);
   sprite_.reset();
   if (face_) FT_Done_Face(face_);
   if (library_) FT_Done_FreeType(library_);
@@ -73,7 +73,7 @@ bool TrueTypeFont::Load(const char* fontFile, float size) {
     if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) return false;
   }
   face_ = face;
-  glyphs_.assign(static_cast<size_t>(face_->num_glyphs), GlyphEntry{});
+  glyphs_.Reset(static_cast<size_t>(face_->num_glyphs));
   size_ = size;
   return true;
 }
@@ -124,7 +124,7 @@ void TrueTypeFont::CacheGlyph(FT_UInt index) {
 TrueTypeFont::GlyphEntry* TrueTypeFont::EntryFor(char16_t unit) {
   if (!face_) return nullptr;
   FT_UInt index = FT_Get_Char_Index(face_, unit);
-  if (index == 0 || index > glyphs_.size()) return nullptr;
+  if (index == 0 || index > glyphs_.Size()) return nullptr;
   GlyphEntry* entry = &glyphs_[index - 1];
   if (!entry->texture && !entry->blank) CacheGlyph(index);
   return entry;

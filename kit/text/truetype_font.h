@@ -10,9 +10,9 @@
 
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "kit/engine/engine_sprite.h"
+#include "kit/text/glyph_slots.h"
 #include "kit/text/shared_font_file.h"
 #include "kit/text/text_font.h"
 #include "platform/engine/reefcore.h"
@@ -70,7 +70,7 @@ class TrueTypeFont : public TextFont {
   HGE* engine_;
   std::unique_ptr<EngineSprite> sprite_;
   DWORD colors_[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
-  std::vector<GlyphEntry> glyphs_;
+  GlyphSlots<GlyphEntry> glyphs_;
   float kerningWidth_ = 0;
   float kerningHeight_ = 0;
   float size_ = 0;

@@ -53,6 +53,10 @@ uintptr_t SoundMixer::Load(const void* data, uint32_t size, std::string* error) 
     *error = rw ? Mix_GetError() : "empty";
     return 0;
   }
+  // The mixer keeps its conversion buffer, several times the converted sound: keep only the sound.
+  if (chunk->allocated && chunk->alen > 0) {
+    if (void* exact = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(exact);
+  }
   const uintptr_t handle = nextHandle_++;
   sounds_[handle].chunk = chunk;
   return handle;
