@@ -1,6 +1,8 @@
 #pragma once
 // Whole-string conversions between the ANSI code page (936), UTF-8 and UTF-16, over the layer's code page
 // functions. Characters a target lacks become "?"; bytes a source cannot hold become U+FFFD.
+// Narrow literals of this build are code page 936 bytes, so they go to the Ansi functions; UTF-8 text in
+// the source is written u8"...".
 
 #include <string>
 #include <vector>

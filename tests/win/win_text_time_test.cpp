@@ -5,7 +5,10 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/win/text_convert.h"
 #include "platform/win/winapi.h"
 #include "tests/win/win_test_env.h"
 
@@ -61,6 +64,65 @@ TEST(CodePage, CharactersOutsideThePageAndBrokenInput) {
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, broken, 2, wide, 8), 0);
   EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
   EXPECT_EQ(MultiByteToWideChar(12345, 0, broken, 2, wide, 8), 0) << "unknown code page";
+}
+
+// A narrow literal here is code page 936: text that is to be read as UTF-8 is spelled u8"...".
+TEST(CodePage, NarrowLiteralsAreAnsiAndU8LiteralsAreUtf8) {
+  EXPECT_EQ(winport::Utf16FromAnsi(kGbk), kUtf16);
+  EXPECT_EQ(winport::Utf16FromUtf8(u8"快乐的鱼 fish"), kUtf16);
+  EXPECT_NE(winport::Utf16FromUtf8(kGbk), kUtf16) << "936 bytes are no UTF-8";
+  EXPECT_EQ(winport::Utf8FromAnsi(kGbk), std::string(u8"快乐的鱼 fish"));
+}
+
+// Every conversion starts afresh: a broken or incomplete sequence, or a character the target lacks,
+// leaves nothing behind for the next one.
+TEST(CodePage, AFailedConversionLeavesNothingForTheNext) {
+  const std::string utf8 = u8"快乐的鱼 fish";
+  const std::string cutUtf8 = utf8.substr(0, 2);   // a character cut short at the end
+  const std::string cutGbk(kGbk, 1);               // a lead byte alone
+  const std::string badUtf8 = "\xE5\xBF" + utf8;  // a character without its last byte, then text
+  const std::u16string loneSurrogate = u"a\xD800";
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(winport::Utf16FromUtf8(cutUtf8), u"\xFFFD\xFFFD");
+    EXPECT_EQ(winport::Utf16FromUtf8(utf8), kUtf16);
+    EXPECT_EQ(winport::Utf16FromAnsi(cutGbk), u"\xFFFD");
+    EXPECT_EQ(winport::Utf16FromAnsi(kGbk), kUtf16);
+    EXPECT_EQ(winport::Utf16FromUtf8(badUtf8), u"\xFFFD\xFFFD" + std::u16string(kUtf16));
+    EXPECT_EQ(winport::Utf16FromUtf8(utf8), kUtf16);
+    EXPECT_EQ(winport::AnsiFromUtf16(loneSurrogate), "a?");
+    EXPECT_EQ(winport::AnsiFromUtf16(kUtf16), kGbk);
+    EXPECT_EQ(winport::Utf8FromUtf16(loneSurrogate), u8"a\uFFFD");
+    EXPECT_EQ(winport::Utf8FromUtf16(kUtf16), utf8);
+    char16_t wide[32];
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, badUtf8.data(), -1, wide, 32), 0);
+    EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+    EXPECT_EQ(winport::Utf16FromUtf8(utf8), kUtf16);
+  }
+}
+
+// The engine thread and the main thread convert at the same time, broken text among the good.
+TEST(CodePage, ThreadsConvertSideBySide) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 2000;
+  const std::string utf8 = u8"快乐的鱼 fish";
+  const std::string brokenUtf8 = utf8.substr(0, 4);
+  const std::string brokenGbk(kGbk, 3);
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        if (winport::Utf16FromUtf8(brokenUtf8) != u"快\xFFFD") ++wrong[t];
+        if (winport::Utf16FromUtf8(utf8) != kUtf16) ++wrong[t];
+        if (winport::Utf16FromAnsi(brokenGbk) != u"快\xFFFD") ++wrong[t];
+        if (winport::Utf16FromAnsi(kGbk) != kUtf16) ++wrong[t];
+        if (winport::AnsiFromUtf16(kUtf16) != kGbk) ++wrong[t];
+        if (winport::Utf8FromUtf16(kUtf16) != utf8) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 TEST(Clocks, WallClockCountsTimeNotCpu) {
