@@ -443,6 +443,27 @@ TEST_F(CommandHandlersTest, AdminReadingsForGameMastersOnly) {
   }
 }
 
+TEST_F(CommandHandlersTest, AdminReadingsOfTheWrongSizeAreRefused) {
+  hall->user.Rights = kAdminRightsMask;
+  std::vector<uint8_t> bytes(sizeof(AdminReply) + 8, 0);
+  for (uint8_t type : {uint8_t{0}, uint8_t{4}}) {
+    AdminReply r{};
+    r.Type = type;
+    r.TotalStock = 77;
+    r.BlackList[0] = 11;
+    std::memcpy(bytes.data(), &r, sizeof r);
+    for (size_t size : {size_t{0}, size_t{1}, sizeof r - 1, sizeof r + 1, sizeof r + 8}) {
+      EXPECT_FALSE(room->DispatchGameCommand(kSubAdminReply, bytes.data(), static_cast<uint16_t>(size)))
+          << int(type) << " " << size;
+    }
+    EXPECT_FALSE(room->DispatchGameCommand(kSubAdminReply, nullptr, sizeof r)) << int(type);
+  }
+  EXPECT_EQ(room->adminReadingText[0], u'\0');
+  EXPECT_TRUE(fake.LogLines().empty());
+  EXPECT_TRUE(room->DispatchGameCommand(kSubAdminReply, bytes.data(), sizeof(AdminReply)));
+  EXPECT_EQ(std::u16string(room->adminReadingText), u"黑白名单请求成功!");
+}
+
 TEST_F(CommandHandlersTest, BlackAndWhiteListsGoToTheLog) {
   hall->user.Rights = 0x4000;
   AdminReply r{};
