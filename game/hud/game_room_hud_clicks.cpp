@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/cannon_level_dialog.h"
 #include "dialogs/chat_window.h"
+#include "dialogs/continue_challenge_dialog.h"
 #include "game/room/game_files.h"
 #include "game/room/game_room.h"
 #include "kit/engine/engine_sprite.h"
@@ -71,18 +73,31 @@ void GameRoom::HandleHudButtons(const RenderView& view) {
   std::memset(adminNoticeText, 0, sizeof adminNoticeText);
   const HudButton button = view.ButtonAt(view.mx, view.my);
   if (button == HudButton::Help) helpShown = !helpShown;
-  if (!chatWindow) return;
-  if (button == HudButton::Chat) chatWindow->Show(true);
-  if (chatWindow->IsVisible() && view.ClosesChatWindow(view.mx, view.my)) chatWindow->Show(false);
+  if (chatWindow && button == HudButton::Chat) chatWindow->Show(true);
+  if (chatWindow && chatWindow->IsVisible() && view.ClosesChatWindow(view.mx, view.my)) chatWindow->Show(false);
+  // An open dialog keeps the level the player is choosing.
+  if (button == HudButton::CannonLevel && cannonLevelDialog && !cannonLevelDialog->IsVisible())
+    cannonLevelDialog->Show(true);
 }
 
 // A fire attempt on an empty seat raises the no-score tip; while a tip shows, a press inside its box
-// dismisses it.
+// dismisses it. None of this while the settings, upload or cannon level dialog is open. A challenge with
+// attempts left offers to go on once the seat is empty, whatever dialog is open.
 void GameRoom::HandleFireAttemptTips(const RenderView& view) {
   if (view.now - hudClickTime < kFireTipDebounceMs) return;
   if (!view.leftHeld && !engine->Input_GetKeyState(HGEK_SPACE)) return;
   const UserRecord* own = SendingUser();
   if (!own || own->Chair == gamecmd::kNoChair) return;
+  const bool seatEmpty = SeatScore(hallChannel->SwitchViewChair(own->Chair)) <= 0;
+  if (!SoundDialogOpen() && !(cannonLevelDialog && cannonLevelDialog->IsVisible())) {
+    HandleTipPress(view, seatEmpty);
+    hudClickTime = view.now;
+  }
+  if (challengeAttempts > 0 && seatEmpty && continueDialog) continueDialog->Show(true);
+}
+
+// The first tip that shows takes the press; with none, an empty seat raises the no-score tip.
+void GameRoom::HandleTipPress(const RenderView& view, bool seatEmpty) {
   const bool inBox = view.TipBox().TestPoint(view.mx, view.my) && view.AboveBottomStrip(view.my);
   if (exchangeRefusedTip) {
     if (inBox) exchangeRefusedTip = false;
@@ -91,11 +106,9 @@ void GameRoom::HandleFireAttemptTips(const RenderView& view) {
     if (inBox) noScoreTip = false;
   } else if (lockRefusedTip) {
     if (inBox) lockRefusedTip = false;
-  } else if (SeatScore(hallChannel->SwitchViewChair(own->Chair)) <= 0 && !helpShown &&
-             view.AboveBottomStrip(view.my)) {
+  } else if (seatEmpty && !helpShown && view.AboveBottomStrip(view.my)) {
     noScoreTip = true;
   }
-  hudClickTime = view.now;
 }
 
 // The task button opens the mission panel; the panel's close button closes it.

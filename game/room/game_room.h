@@ -470,6 +470,7 @@ class GameRoom : public HallChannelSink {
   void HandleHelpOverlay(RenderView* view);
   void HandleHudButtons(const RenderView& view);
   void HandleFireAttemptTips(const RenderView& view);
+  void HandleTipPress(const RenderView& view, bool seatEmpty);
   void HandleMissionClicks(const RenderView& view);
   void RenderRankBoard(const RenderView& view);
   void RenderRankRows(const RenderView& view);
