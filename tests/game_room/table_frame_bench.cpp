@@ -94,6 +94,8 @@ struct Table {
       std::fprintf(stderr, "engine: %s\n", error.c_str());
       return;
     }
+    // The game never reads its frames back; a readback would make every frame wait for the rasteriser.
+    Engine_KeepFrames(false);
     GuiRoot::Instance()->Init(1366, 768);
     room = std::make_unique<BenchRoom>();
     std::atomic<int32_t> progress{0};
