@@ -45,6 +45,18 @@ bool InsideEdges(const hgeQuad& quad, const TextureStore::View& view) {
   return true;
 }
 
+// Whether all corners lie beyond one edge of a width x height surface: such a quad covers no pixel.
+bool OutsideSurface(const hgeQuad& quad, float width, float height) {
+  bool left = true, right = true, above = true, below = true;
+  for (const hgeVertex& v : quad.v) {
+    left = left && v.x < 0;
+    right = right && v.x > width;
+    above = above && v.y < 0;
+    below = below && v.y > height;
+  }
+  return left || right || above || below;
+}
+
 }  // namespace
 
 void GfxRenderer::Attach(const GlApi* gl, int screenWidth, int screenHeight) {
@@ -190,6 +202,11 @@ void GfxRenderer::Clear(uint32_t color) {
 void GfxRenderer::RenderQuad(const hgeQuad& quad) {
   if (!CanDraw("Gfx_RenderQuad")) return;
   ++stats_.quads;
+  // Off the surface, it would cost a draw call where its texture breaks a batch, and draw nothing.
+  if (!TransformActive() && OutsideSurface(quad, static_cast<float>(width_), static_cast<float>(height_))) {
+    ++stats_.culledQuads;
+    return;
+  }
   const int blend = quad.blend & kBlendBits;
   const TextureStore::View* view = quad.tex ? ViewOf(quad.tex) : nullptr;
   if (quad.tex && !view) {
@@ -324,7 +341,7 @@ void GfxRenderer::ApplyTransform() {
   glLoadIdentity();
   const float x = transform_[0], y = transform_[1], dx = transform_[2], dy = transform_[3];
   const float rot = transform_[4], hscale = transform_[5], vscale = transform_[6];
-  if (hscale == 0.0f && vscale == 0.0f) return;
+  if (!TransformActive()) return;
   glTranslatef(x + dx, y + dy, 0);
   if (rot != 0.0f) glRotatef(rot * 180.0f / static_cast<float>(M_PI), 0, 0, 1);
   glScalef(hscale, vscale, 1);

@@ -80,6 +80,8 @@ class GfxRenderer {
   int clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
   bool clipping_ = false;
   float transform_[7] = {};
+  // A transform with both scales 0 is none (see ApplyTransform).
+  bool TransformActive() const { return transform_[5] != 0.0f || transform_[6] != 0.0f; }
 
   // Textures resolved lately, by handle; an entry holds while no texture was freed since.
   struct CachedView {

@@ -28,6 +28,8 @@ void Engine_SetBatching(bool on);
 struct EngineFrameStats {
   int drawCalls = 0;
   int quads = 0;
+  // Of the quads, those that lay wholly off the surface and were not drawn.
+  int culledQuads = 0;
   int lines = 0;
 };
 

@@ -311,6 +311,40 @@ TEST_F(EngineGraphicsTest, QuadsOfOneStateShareADrawCall) {
   EXPECT_EQ(Engine_GetFrameStats().drawCalls, 3);
 }
 
+TEST_F(EngineGraphicsTest, QuadsWhollyOffTheScreenCostNoDrawCall) {
+  const HTEXTURE onScreen = SolidTexture(200, 4, 0xFFFF0000);  // too large to share a page
+  const HTEXTURE offScreen = SolidTexture(200, 4, 0xFF00FF00);
+  const float w = kWidth, h = kHeight;
+  const hgeQuad beyond[] = {Quad(-9, 4, -1, 12, offScreen, BLEND_DEFAULT),
+                            Quad(w + 1, 4, w + 9, 12, offScreen, BLEND_DEFAULT),
+                            Quad(4, -9, 12, -1, offScreen, BLEND_DEFAULT),
+                            Quad(4, h + 1, 12, h + 9, offScreen, BLEND_DEFAULT)};
+  DrawFrame(0xFF000000, [&] {
+    for (const hgeQuad& off : beyond) {
+      const hgeQuad on = Quad(20, 20, 28, 28, onScreen, BLEND_DEFAULT);
+      hge_->Gfx_RenderQuad(&on);
+      hge_->Gfx_RenderQuad(&off);
+    }
+    const hgeQuad straddling = Quad(-4, 30, 4, 38, offScreen, BLEND_DEFAULT);
+    hge_->Gfx_RenderQuad(&straddling);
+  });
+  EngineFrameStats stats = Engine_GetFrameStats();
+  EXPECT_EQ(stats.quads, 9);
+  EXPECT_EQ(stats.culledQuads, 4);
+  EXPECT_EQ(stats.drawCalls, 2) << "the quads on the screen form one run, the straddling one another";
+  EXPECT_TRUE(ColorNear(Pixel(24, 24), 0xFFFF0000, 0));
+  EXPECT_TRUE(ColorNear(Pixel(1, 34), 0xFF00FF00, 0)) << "a quad partly on the screen is drawn";
+
+  // A transform may bring a quad given off the screen onto it.
+  DrawFrame(0xFF000000, [&] {
+    hge_->Gfx_SetTransform(0, 0, 20, 0, 0, 1, 1);
+    hge_->Gfx_RenderQuad(&beyond[0]);
+  });
+  stats = Engine_GetFrameStats();
+  EXPECT_EQ(stats.culledQuads, 0);
+  EXPECT_TRUE(ColorNear(Pixel(15, 8), 0xFF00FF00, 0));
+}
+
 TEST_F(EngineGraphicsTest, DrawingOutsideASceneIsIgnored) {
   const hgeQuad q = Quad(0, 0, kWidth, kHeight, 0, BLEND_DEFAULT);
   hge_->Gfx_RenderQuad(&q);

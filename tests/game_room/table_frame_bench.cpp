@@ -166,7 +166,7 @@ void BM_FullTableFrame(benchmark::State& state) {
     return;
   }
   HGE* engine = table->screen.Engine();
-  double frameCpu = 0, renderCpu = 0, drawCalls = 0, quads = 0, targetsOnField = 0;
+  double frameCpu = 0, renderCpu = 0, drawCalls = 0, quads = 0, culled = 0, targetsOnField = 0;
   for (auto _ : state) {
     table->TopUpBullets();
     const double start = ThreadCpuMs();
@@ -180,6 +180,7 @@ void BM_FullTableFrame(benchmark::State& state) {
     const EngineFrameStats stats = Engine_GetFrameStats();
     drawCalls += stats.drawCalls;
     quads += stats.quads;
+    culled += stats.culledQuads;
     targetsOnField += table->room->GetTargetManager()->CountOnScreen();
   }
   const double frames = static_cast<double>(state.iterations());
@@ -188,6 +189,7 @@ void BM_FullTableFrame(benchmark::State& state) {
   state.counters["render_cpu_ms"] = renderCpu / frames;
   state.counters["draw_calls"] = drawCalls / frames;
   state.counters["quads"] = quads / frames;
+  state.counters["culled_quads"] = culled / frames;
   state.counters["targets_on_field"] = targetsOnField / frames;
   state.counters["bullets"] = static_cast<double>(table->room->GetBulletManager()->Bullets().size());
   state.counters["rss_mb"] = ResidentMb();
