@@ -46,7 +46,8 @@ constexpr int64_t kReferenceScores[6] = {19000, 19700, -1, -1, 198975, 19800};
 // on a slow machine the first formation, whose scene switch holds the input, can come within them.
 // Two clicks in the bottom strip away from its buttons (where a fire attempt raises no tip), as a player
 // makes them first: one closes the help overlay of the scene start, the next, more than half a second
-// later, takes the "your seat" arrow off the own score box (the second one also fires a shot).
+// later, takes the "your seat" arrow off the own score box (the second one also fires a shot). A third
+// click at the end of the input does it for a slow machine whose scene came after the first click.
 const char kInput[] = R"(5 mouse 600 752
 8 button left down
 10 button left up
@@ -77,6 +78,9 @@ const char kInput[] = R"(5 mouse 600 752
 265 mouse 683 200
 270 key Space down
 390 key Space up
+395 mouse 600 752
+396 button left down
+398 button left up
 )";
 
 std::string InputScript(const std::string& folder) {
