@@ -103,7 +103,7 @@ void GfxRenderer::Detach() {
   white_ = vertexBuffer_ = 0;
   gl_ = nullptr;
   inScene_ = false;
-  vertexCount_ = 0;
+  queue_.Clear();
 }
 
 bool GfxRenderer::CanDraw(const char* operation) {
@@ -216,10 +216,11 @@ void GfxRenderer::RenderQuad(const hgeQuad& quad) {
     }
     return;
   }
+  const BatchQueue::Box box = BatchQueue::BoxOf(quad.v, 4);
   if (!view || !view->inAtlas || !InsideEdges(quad, *view)) {
-    std::copy_n(quad.v, 4, Append(Primitive::kQuads, quad.tex, blend, 4));
+    std::copy_n(quad.v, 4, Append({BatchQueue::Primitive::kQuads, quad.tex, blend}, box, 4));
   } else {
-    hgeVertex* out = Append(Primitive::kQuads, view->source, blend, 4);
+    hgeVertex* out = Append({BatchQueue::Primitive::kQuads, view->source, blend}, box, 4);
     for (int i = 0; i < 4; ++i) {
       out[i] = quad.v[i];
       out[i].tx = view->u0 + quad.v[i].tx * view->uScale;
@@ -232,9 +233,9 @@ void GfxRenderer::RenderQuad(const hgeQuad& quad) {
 void GfxRenderer::RenderLine(float x1, float y1, float x2, float y2, uint32_t color, float z) {
   if (!CanDraw("Gfx_RenderLine")) return;
   // Through the centres of the pixels that integer coordinates name.
-  hgeVertex* out = Append(Primitive::kLines, 0, BLEND_DEFAULT, 2);
-  out[0] = {x1 + 0.5f, y1 + 0.5f, z, color, 0, 0};
-  out[1] = {x2 + 0.5f, y2 + 0.5f, z, color, 0, 0};
+  const hgeVertex line[2] = {{x1 + 0.5f, y1 + 0.5f, z, color, 0, 0}, {x2 + 0.5f, y2 + 0.5f, z, color, 0, 0}};
+  const BatchQueue::Key key{BatchQueue::Primitive::kLines, 0, BLEND_DEFAULT};
+  std::copy_n(line, 2, Append(key, BatchQueue::BoxOf(line, 2), 2));
   ++stats_.lines;
   if (!batching_) Flush();
 }
@@ -252,40 +253,48 @@ const TextureStore::View* GfxRenderer::ViewOf(HTEXTURE tex) {
   return &entry.view;
 }
 
-hgeVertex* GfxRenderer::Append(Primitive primitive, uintptr_t source, int blend, size_t count) {
-  if (vertexCount_ && (primitive != primitive_ || source != batchSource_ || blend != batchBlend_)) Flush();
-  primitive_ = primitive;
-  batchSource_ = source;
-  batchBlend_ = blend;
-  if (vertexCount_ + count > vertices_.size()) vertices_.resize(std::max<size_t>(4096, 2 * vertices_.size()));
-  hgeVertex* out = vertices_.data() + vertexCount_;
-  vertexCount_ += count;
-  return out;
+hgeVertex* GfxRenderer::Append(const BatchQueue::Key& key, const BatchQueue::Box& box, size_t count) {
+  // Under a transform a line's width is not the box's margin: nothing moves then.
+  const bool mayMove = reordering_ && transform_[5] == 0.0f && transform_[6] == 0.0f;
+  if (hgeVertex* out = queue_.Add(key, box, count, mayMove)) return out;
+  Flush();
+  return queue_.Add(key, box, count, mayMove);
+}
+
+GLuint GfxRenderer::TextureOf(uintptr_t source) {
+  if (!source) return white_;
+  const GLuint texture = textures_.PrepareTexture(source);
+  if (!texture && source != lastBadTexture_) {
+    log_.Writef("Gfx_RenderQuad: texture %lu cannot be drawn", static_cast<unsigned long>(source));
+    lastBadTexture_ = source;
+  }
+  return texture;
 }
 
 void GfxRenderer::Flush() {
-  if (!vertexCount_) return;
-  GLuint texture = white_;
-  if (batchSource_) {
-    texture = textures_.PrepareTexture(batchSource_);
-    if (!texture) {
-      if (batchSource_ != lastBadTexture_) {
-        log_.Writef("Gfx_RenderQuad: texture %lu cannot be drawn", static_cast<unsigned long>(batchSource_));
-        lastBadTexture_ = batchSource_;
-      }
-      vertexCount_ = 0;
-      return;
-    }
+  if (queue_.Empty()) return;
+  // One upload for all the batches.
+  upload_.resize(queue_.VertexCount());
+  hgeVertex* next = upload_.data();
+  for (size_t i = 0; i < queue_.Size(); ++i) {
+    next = std::copy(queue_[i].vertices.begin(), queue_[i].vertices.end(), next);
   }
-  glBindTexture(GL_TEXTURE_2D, texture);
-  ApplyBlend(batchBlend_);
-
-  const size_t count = vertexCount_;
-  gl_->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(hgeVertex)), vertices_.data(),
-                  GL_STREAM_DRAW);
-  glDrawArrays(primitive_ == Primitive::kQuads ? GL_QUADS : GL_LINES, 0, static_cast<GLsizei>(count));
-  ++stats_.drawCalls;
-  vertexCount_ = 0;
+  gl_->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(hgeVertex)),
+                  upload_.data(), GL_STREAM_DRAW);
+  size_t first = 0;
+  for (size_t i = 0; i < queue_.Size(); ++i) {
+    const BatchQueue::Batch& batch = queue_[i];
+    const size_t count = batch.vertices.size();
+    if (const GLuint texture = TextureOf(batch.key.source)) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      ApplyBlend(batch.key.blend);
+      glDrawArrays(batch.key.primitive == BatchQueue::Primitive::kQuads ? GL_QUADS : GL_LINES,
+                   static_cast<GLint>(first), static_cast<GLsizei>(count));
+      ++stats_.drawCalls;
+    }
+    first += count;
+  }
+  queue_.Clear();
 }
 
 void GfxRenderer::ApplyBlend(int blend) {

@@ -1,11 +1,13 @@
 #pragma once
 // Scenes, quads and lines over OpenGL (fixed-function pipeline of a compatibility context). Quads are
-// collected while texture, blend mode, clipping and transform stay the same and go out in one draw call.
+// collected in batches of one texture and blend mode while clipping and transform stay the same (see
+// BatchQueue); the batches go up in one upload and out in one draw call each.
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
+#include "platform/engine/batch_queue.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/gl_api.h"
 #include "platform/engine/reefcore.h"
@@ -31,20 +33,24 @@ class GfxRenderer {
   void SetClipping(int x, int y, int w, int h);
   void SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale);
 
+  // Draws what is queued (inside a scene); before a texture it may draw from changes or goes.
+  void DrawQueued() {
+    if (inScene_ && gl_) Flush();
+  }
   void SetBatching(bool on) { batching_ = on; }
+  void SetReordering(bool on) { reordering_ = on; }
   // What was drawn since the last call.
   EngineFrameStats TakeStats();
   // The screen's back buffer as ARGB, top row first.
   void ReadScreen(std::vector<uint32_t>* pixels);
 
  private:
-  enum class Primitive { kQuads, kLines };
-
   // Drawing is possible only inside a scene and on the render thread; anything else is ignored.
   bool CanDraw(const char* operation);
-  // Room for count vertices at the end of the batch of this primitive, source and blend mode; the batch
-  // that was being collected goes out first when it differs.
-  hgeVertex* Append(Primitive primitive, uintptr_t source, int blend, size_t count);
+  // Room for count vertices of one primitive with this state, whose pixels lie in box.
+  hgeVertex* Append(const BatchQueue::Key& key, const BatchQueue::Box& box, size_t count);
+  // The texture that a batch draws from, up to date; 0 when it cannot be drawn.
+  GLuint TextureOf(uintptr_t source);
   // Where a texture is drawn from; null for an unknown texture.
   const TextureStore::View* ViewOf(HTEXTURE tex);
   void Flush();
@@ -58,6 +64,7 @@ class GfxRenderer {
   const GlApi* gl_ = nullptr;
   bool inScene_ = false;
   std::atomic<bool> batching_{true};
+  std::atomic<bool> reordering_{true};
   int screenWidth_ = 0;
   int screenHeight_ = 0;
   GLuint white_ = 0;
@@ -69,12 +76,8 @@ class GfxRenderer {
   bool onTarget_ = false;
   bool zbuffer_ = false;
 
-  // The batch being collected: the first vertexCount_ of vertices_.
-  std::vector<hgeVertex> vertices_;
-  size_t vertexCount_ = 0;
-  Primitive primitive_ = Primitive::kQuads;
-  uintptr_t batchSource_ = 0;
-  int batchBlend_ = BLEND_DEFAULT;
+  BatchQueue queue_;
+  std::vector<hgeVertex> upload_;  // the queue's vertices, batch after batch
   int appliedBlend_ = -1;
 
   int clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;

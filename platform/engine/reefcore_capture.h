@@ -25,6 +25,10 @@ bool Engine_GetLastFrame(std::vector<uint32_t>* pixels, int* width, int* height)
 // Quads and lines are batched (on, the default) or drawn with one draw call each (off).
 void Engine_SetBatching(bool on);
 
+// A quad joins the last batch of its state even past batches of other states that it does not overlap
+// (on, the default), or only the batch being collected (off).
+void Engine_SetBatchReordering(bool on);
+
 struct EngineFrameStats {
   int drawCalls = 0;
   int quads = 0;

@@ -791,7 +791,10 @@ void ReefCore::Gfx_SetTransform(float x, float y, float dx, float dy, float rot,
 HTARGET ReefCore::Target_Create(int width, int height, bool zbuffer) {
   return textures_.CreateTarget(width, height, zbuffer);
 }
-void ReefCore::Target_Free(HTARGET target) { textures_.FreeTarget(target); }
+void ReefCore::Target_Free(HTARGET target) {
+  DrawQueuedOnRenderThread();
+  textures_.FreeTarget(target);
+}
 HTEXTURE ReefCore::Target_GetTexture(HTARGET target) { return textures_.TargetTexture(target); }
 
 // ---- textures ----
@@ -818,7 +821,10 @@ HTEXTURE ReefCore::Texture_Load(const char* filename, uint32_t size, bool /*mipm
   return tex;
 }
 
-void ReefCore::Texture_Free(HTEXTURE tex) { textures_.Free(tex); }
+void ReefCore::Texture_Free(HTEXTURE tex) {
+  DrawQueuedOnRenderThread();
+  textures_.Free(tex);
+}
 
 int ReefCore::Texture_GetWidth(HTEXTURE tex, bool /*original*/) {
   int width = 0;
@@ -834,7 +840,15 @@ uint32_t* ReefCore::Texture_Lock(HTEXTURE tex, bool readonly, int left, int top,
   return textures_.Lock(tex, readonly, left, top, width, height);
 }
 
-void ReefCore::Texture_Unlock(HTEXTURE tex) { textures_.Unlock(tex); }
+void ReefCore::Texture_Unlock(HTEXTURE tex) {
+  DrawQueuedOnRenderThread();
+  textures_.Unlock(tex);
+}
+
+// Quads queued before a texture changes or goes show it as it was when they were drawn.
+void ReefCore::DrawQueuedOnRenderThread() {
+  if (OnRenderThread()) renderer_.DrawQueued();
+}
 
 // ---- sound ----
 
@@ -932,6 +946,10 @@ bool Engine_GetLastFrame(std::vector<uint32_t>* pixels, int* width, int* height)
 
 void Engine_SetBatching(bool on) {
   if (ReefCore* engine = ReefCore::Live()) engine->SetBatching(on);
+}
+
+void Engine_SetBatchReordering(bool on) {
+  if (ReefCore* engine = ReefCore::Live()) engine->SetReordering(on);
 }
 
 EngineFrameStats Engine_GetFrameStats() {

@@ -105,6 +105,7 @@ class ReefCore final : public HGE {
   void KeepFrames(bool keep) { keepFrames_ = keep; }
   bool GetLastFrame(std::vector<uint32_t>* pixels, int* width, int* height);
   void SetBatching(bool on) { renderer_.SetBatching(on); }
+  void SetReordering(bool on) { renderer_.SetReordering(on); }
   EngineFrameStats FrameStats();
   int ChannelVolume(HCHANNEL channel) { return sound_.ChannelVolume(channel); }
 
@@ -115,6 +116,7 @@ class ReefCore final : public HGE {
   using Clock = std::chrono::steady_clock;
 
   void SetError(const std::string& message);
+  void DrawQueuedOnRenderThread();
   bool OnRenderThread() const;
   bool CreateWindowAndContext();
   void DestroyWindowAndContext();

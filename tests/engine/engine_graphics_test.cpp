@@ -274,15 +274,24 @@ TEST_F(EngineGraphicsTest, QuadsOfOneStateShareADrawCall) {
        [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, a, BLEND_DEFAULT); }, 1},
       {"small textures alternating", true,
        [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, i % 2 ? a : b, BLEND_DEFAULT); }, 1},
-      {"large textures alternating", true,
-       [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, i % 2 ? bigA : bigB, BLEND_DEFAULT); }, 100},
-      {"small and large alternating", true,
-       [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, i % 2 ? a : bigB, BLEND_DEFAULT); }, 100},
-      {"blend modes in runs of ten", true,
+      {"large textures alternating, one over the other", true,
+       [&](int i) { return Quad(i % 2, 1, i % 2 + 4, 5, i % 2 ? bigA : bigB, BLEND_DEFAULT); }, 100},
+      {"small and large alternating, one over the other", true,
+       [&](int i) { return Quad(i % 2, 1, i % 2 + 4, 5, i % 2 ? a : bigB, BLEND_DEFAULT); }, 100},
+      {"large textures alternating, apart", true,
        [&](int i) {
-         return Quad(i % 60, 1, i % 60 + 4, 5, a, (i / 10) % 2 ? BLEND_DEFAULT : BLEND_COLORADD);
+         const float x = i % 10 * 7, y = i / 10 * 7;
+         return Quad(x, y, x + 2, y + 2, i % 2 ? bigA : bigB, BLEND_DEFAULT);
        },
-       10},
+       2},
+      {"blend modes in runs of ten, one over the other", true,
+       [&](int i) { return Quad(0, 1, 4, 5, a, (i / 10) % 2 ? BLEND_DEFAULT : BLEND_COLORADD); }, 10},
+      {"blend modes in runs of ten, apart", true,
+       [&](int i) {
+         const float x = i % 10 * 7, y = i / 10 * 7;
+         return Quad(x, y, x + 2, y + 2, a, (i / 10) % 2 ? BLEND_DEFAULT : BLEND_COLORADD);
+       },
+       2},
       {"batching off", false, [&](int i) { return Quad(i % 60, 1, i % 60 + 4, 5, a, BLEND_DEFAULT); }, 100},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,60 @@
+#pragma once
+// The quads and lines of a scene waiting to be drawn, in batches of one state each (primitive, texture
+// source, blend mode). A new quad joins the latest batch of its state even when batches of other states
+// were queued after that one, as long as it overlaps none of their quads: drawing it earlier then
+// changes no pixel, since only overlapping primitives depend on their order. Quads of textures that
+// alternate but lie apart (targets of different kinds across the field) thus share draw calls.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/reefcore.h"
+
+class BatchQueue {
+ public:
+  enum class Primitive { kQuads, kLines };
+  struct Key {
+    Primitive primitive;
+    uintptr_t source;
+    int blend;
+    bool operator==(const Key& other) const {
+      return primitive == other.primitive && source == other.source && blend == other.blend;
+    }
+  };
+  // A rectangle that holds every pixel a primitive may touch.
+  struct Box {
+    float left, top, right, bottom;
+    bool Meets(const Box& other) const {
+      return left <= other.right && other.left <= right && top <= other.bottom && other.top <= bottom;
+    }
+  };
+  struct Batch {
+    Key key;
+    std::vector<hgeVertex> vertices;
+    std::vector<Box> boxes;  // one per primitive
+    Box bounds;
+  };
+  static constexpr size_t kMaxBatches = 32;
+
+  // The box of vertices, widened by a margin that covers the rasteriser's rounding and a line's width.
+  static Box BoxOf(const hgeVertex* vertices, size_t count);
+
+  // Room for count vertices of one primitive in a batch of this state, where drawing them gives what
+  // drawing them after everything queued would give; with mayMove false only the last batch is taken.
+  // Null when a new batch is needed and the queue is full: draw the queue first.
+  hgeVertex* Add(const Key& key, const Box& box, size_t count, bool mayMove);
+  bool Empty() const { return count_ == 0; }
+  size_t Size() const { return count_; }
+  const Batch& operator[](size_t index) const { return batches_[index]; }
+  size_t VertexCount() const;
+  void Clear();
+
+ private:
+  // Whether a primitive in this box may touch a pixel that one of the batch's primitives touches; true
+  // also when finding out would take more than the tests left.
+  static bool Overlaps(const Batch& batch, const Box& box, size_t* testsLeft);
+
+  std::vector<Batch> batches_;  // the first count_ are queued; the others keep their storage
+  size_t count_ = 0;
+};
