@@ -114,6 +114,19 @@ struct Table {
     room->OnScene(0, false, &scene, sizeof scene);
     Spawn();
     ready = WaitForPaths();
+    if (ready) WarmUp();
+  }
+
+  // A texture goes up to the renderer when it is first drawn; the frames measured show the table in play.
+  void WarmUp() {
+    HGE* engine = screen.Engine();
+    for (int frame = 0; frame < 30; ++frame) {
+      TopUpBullets();
+      room->Frame(1.0f / 30);
+      engine->Gfx_BeginScene();
+      room->Render(1.0f, 1.0f);
+      engine->Gfx_EndScene();
+    }
   }
 
   // Targets standing on the field from the start, each on a long straight line out of it.
