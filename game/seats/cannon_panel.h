@@ -10,6 +10,7 @@
 
 #include "game/geometry/path_geometry.h"
 #include "game/room/room_readings.h"
+#include "hall/user_records.h"
 
 class EngineAnimation;
 class EngineSprite;
@@ -89,6 +90,13 @@ class CannonPanel final : public SeatReadings {
   // By ion type 4-7: "bullet%d_ion" with the type's number, lengthening the muzzle (none for type 4).
   EngineAnimation* ionBullet_[4] = {};
   std::unique_ptr<GdiGlyphFont> nameFont_[kSeatCount];
+  // Each seat's nickname as last drawn and its conversion, so that a name is converted once, not every frame.
+  struct SeatName {
+    char ansi[kUserTextSize + 1] = {};
+    char16_t wide[kUserTextSize + 1] = {};
+    bool converted = false;
+  };
+  SeatName names_[kSeatCount];
   EngineAnimation* betDigits_ = nullptr;
   EngineSprite* scoreBox_ = nullptr;
   EngineAnimation* scoreDigits_ = nullptr;

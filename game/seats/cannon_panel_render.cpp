@@ -1,5 +1,6 @@
 // CannonPanel: drawing the seats, their cannons, numbers, names and badges.
 #include <cmath>
+#include <cstring>
 
 #include "game/seats/cannon_panel.h"
 #include "game/seats/seat_digits.h"
@@ -82,10 +83,14 @@ EngineAnimation* CannonPanel::StepFiring(uint16_t seat, EngineAnimation* anim) {
 void CannonPanel::RenderName(uint16_t seat, const char* nickName, float hs, float vs) {
   GdiGlyphFont* font = nameFont_[seat].get();
   if (!font) return;
-  // The nickname holds at most 32 bytes and its terminator: never more units than that.
-  char16_t wide[kUserTextSize + 1] = {};
-  if (MultiByteToWideChar(CP_ACP, 0, nickName, -1, wide, kUserTextSize + 1) == 0) return;
-  font->RenderText(kSeatLayouts[seat].name.x * hs, kSeatLayouts[seat].name.y * vs, wide);
+  SeatName& name = names_[seat];
+  if (!name.converted || std::strncmp(name.ansi, nickName, sizeof name.ansi) != 0) {
+    std::strncpy(name.ansi, nickName, sizeof name.ansi - 1);
+    // The nickname holds at most 32 bytes and its terminator: never more units than that.
+    name.converted = MultiByteToWideChar(CP_ACP, 0, name.ansi, -1, name.wide, kUserTextSize + 1) != 0;
+  }
+  if (!name.converted) return;
+  font->RenderText(kSeatLayouts[seat].name.x * hs, kSeatLayouts[seat].name.y * vs, name.wide);
 }
 
 void CannonPanel::DrawScore(uint16_t seat, int64_t value, float x, float y, float rotation, float hs, float vs) {

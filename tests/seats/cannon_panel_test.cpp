@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "tests/seats/seat_test_support.h"
 
@@ -203,6 +204,20 @@ TEST_F(CannonPanelTest, LookersOnAndEmptySeatsShowNothing) {
     EXPECT_NE(d.name, "deco3");
     EXPECT_NE(d.name, "deco6");
   }
+}
+
+TEST_F(CannonPanelTest, ASeatShowsTheNameItsPlayerHasInThatFrame) {
+  Load();
+  auto glyphsWith = [&](const char* name) {
+    std::snprintf(hall.users[1].NickName, sizeof hall.users[1].NickName, "%s", name);
+    RenderOnce();
+    return fake.Quads().size();
+  };
+  const size_t two = glyphsWith("AB");
+  EXPECT_EQ(glyphsWith("ABCDE"), two + 3);
+  EXPECT_EQ(glyphsWith("海风"), two);
+  EXPECT_EQ(glyphsWith(""), two - 2);
+  EXPECT_EQ(glyphsWith("Long Name Of Thirty-Two Bytes!!"), two + 29);
 }
 
 TEST_F(CannonPanelTest, BusySeatShowsEverythingButTheCannonAndTheBadgeCircles) {
