@@ -1,11 +1,13 @@
 // The generated content through the real engine, headless: the game's resource manager reads
 // "Raviv\content.packet" in its stored form, every name of the manifest gives its object without a
-// word in the engine log, and a contact sheet of every sprite and animation shows each of them.
+// word in the engine log, a contact sheet of every sprite and animation shows each of them, and the
+// widest values stay on the fields drawn for them.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -153,6 +155,74 @@ TEST_F(ContentOnTheEngine, ContactSheetShowsEverySpriteAndAnimation) {
       for (int x = x0 + 2; x < x0 + layout_.cell - 2; ++x)
         if (differs(pixels[static_cast<size_t>(y) * w + x], kGridTile)) ++shown;
     EXPECT_GE(shown, 4) << (items_[i].animation ? "animation " : "sprite ") << items_[i].name << " shows nothing";
+  }
+  EXPECT_EQ(NewLogLines(), "");
+}
+
+// Pixel tests of a frame: a medallion band's dark red, and a value field of a box: darker than the box
+// beside it, yet part of it.
+bool IsBand(uint32_t argb) {
+  const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  return r >= 0x30 && r <= 0xB0 && g < 0x50 && b < 0x40;
+}
+bool IsFieldOf(uint32_t field, uint32_t box) {
+  const uint32_t f = field & 0xFF, b = box & 0xFF;
+  return f * 10 < b * 8 && f * 10 > b * 4;
+}
+
+// The widest values, drawn where the game draws them, stay on their fields: six digits (the most a
+// medallion draws, squeezed) on the medallion's band, seven digits on each best-score field of the
+// continue-challenge box and ten digits on its rows.
+TEST_F(ContentOnTheEngine, TheWidestValuesStayOnTheirFields) {
+  EngineAnimation* medal = resources_->GetAnimation("bingo");
+  EngineAnimation* medalDigits = resources_->GetAnimation("bingo_num");
+  EngineSprite* box = resources_->GetSprite("ContinueChallengekuang");
+  EngineAnimation* best = resources_->GetAnimation("bestscorenum");
+  EngineAnimation* rank = resources_->GetAnimation("userranknum");
+  EngineAnimation* attempts = resources_->GetAnimation("challtimesnum");
+  ASSERT_TRUE(medal && medalDigits && box && best && rank && attempts);
+  const float medalX = 150, medalY = 150;
+  const float boxX = std::floor(layout_.Width() * 0.5f - box->GetWidth() * 0.5f);
+  const float boxY = std::floor(layout_.Height() * 0.5f - box->GetHeight() * 0.5f);
+  ASSERT_GE(boxX, medalX + 110) << "the test's frame holds both side by side";
+  ASSERT_TRUE(hge_->Gfx_BeginScene());
+  hge_->Gfx_Clear(0xFF000000);
+  medal->SetFrame(0);
+  medal->Render(medalX, medalY);
+  box->Render(layout_.Width() * 0.5f, layout_.Height() * 0.5f);
+  hge_->Gfx_EndScene();
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(Engine_GetLastFrame(&pixels, &w, &h));
+  auto at = [&](float x, float y) { return pixels[static_cast<size_t>(y) * w + static_cast<size_t>(x)]; };
+
+  // In the medallion's own pixels the digits stand 10 / 0.75 below its hot spot.
+  const float halfWide = 3 * medalDigits->GetWidth() - 4, halfHigh = medalDigits->GetHeight() * 0.5f - 4;
+  const float digitsY = medalY + 10 / 0.75f;
+  for (float dx : {-halfWide, 0.0f, halfWide})
+    for (float dy : {-halfHigh, 0.0f, halfHigh})
+      EXPECT_TRUE(IsBand(at(medalX + dx, digitsY + dy))) << "medallion band at " << dx << ", " << dy << ": "
+                                                        << std::hex << at(medalX + dx, digitsY + dy);
+
+  // DrawNumber puts the k-th of n digits' centre at x + k w, k = 1..n.
+  struct Field {
+    const char* name;
+    EngineAnimation* digits;
+    float x, y;
+    int count;
+    float outsideX;  // a point of the box beside the field
+  } fields[] = {
+      {"first best score", best, 150, 145, 7, 138},  {"second best score", best, 330, 145, 7, 318},
+      {"third best score", best, 510, 145, 7, 498},  {"score", best, 245, 210, 10, 505},
+      {"rank", rank, 175, 278, 10, 505},             {"attempts left", attempts, 252, 338, 10, 505},
+  };
+  for (const Field& f : fields) {
+    const float dw = f.digits->GetWidth();
+    const uint32_t outside = at(boxX + f.outsideX, boxY + f.y);
+    for (float x : {f.x + dw * 0.5f + 2, f.x + (f.count + 0.5f) * dw - 2}) {
+      EXPECT_TRUE(IsFieldOf(at(boxX + x, boxY + f.y), outside))
+          << f.name << " field at " << x << ": " << std::hex << at(boxX + x, boxY + f.y) << " beside " << outside;
+    }
   }
   EXPECT_EQ(NewLogLines(), "");
 }

@@ -95,26 +95,28 @@ SpriteArt MatchOverBanner(Studio& studio) {
   return Still(std::move(c));
 }
 
+// The values are drawn from fixed points of the box: the three best scores 180 pixels apart, each
+// field holding seven digits of "bestscorenum"; the rows hold ten digits.
 SpriteArt ContinueBox(Studio& studio) {
-  const int w = 640, h = 470;
+  const int w = kContinueBoxWidth, h = 470;
   Canvas c(w, h);
   studio.Panel(c, 2, 2, w - 4.0f, h - 4.0f, Rgba::Hex(0xF8284A70), Rgba::Hex(0xF80A1626), kGold, 26, 4);
   studio.Caption(c, u"继续挑战", w * 0.5f, 52, 40);
-  studio.Label(c, u"本场最高分", 40, 110, 20, kLabel);
+  studio.Label(c, u"本场最高分", 40, 92, 20, kLabel);
   const char16_t* places[3] = {u"第一名", u"第二名", u"第三名"};
   for (int i = 0; i < 3; ++i) {
     float x = 150.0f + 180 * i;
     Path slot;
-    slot.RoundRect(x - 10, 128, 120, 34, 8);
+    slot.RoundRect(x - 4, 128, 164, 34, 8);
     c.Fill(slot, Rgba{0, 0, 0, 0.35f});
-    studio.Label(c, places[i], x - 10, 118, 14, kGold);
+    studio.Label(c, places[i], x - 4, 118, 14, kGold);
   }
   const char16_t* rows[3] = {u"本次得分：", u"当前排名：", u"剩余次数："};
   const float ys[3] = {210, 278, 338};
   for (int i = 0; i < 3; ++i) {
     studio.Label(c, rows[i], 60, ys[i], 22, Rgba::Hex(0xFFFFFFFF));
     Path slot;
-    slot.RoundRect(165, ys[i] - 18, 220, 36, 8);
+    slot.RoundRect(165, ys[i] - 18, 330, 36, 8);
     c.Fill(slot, Rgba{0, 0, 0, 0.35f});
   }
   studio.Label(c, u"分数已用完，是否继续挑战？", w * 0.5f, 376, 18, kLabel, TextAlign::Centre);

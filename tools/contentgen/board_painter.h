@@ -10,6 +10,8 @@ SpriteArt MissionReel();
 SpriteArt TaskFinishBanner(Studio& studio);
 SpriteArt MatchStateBoard(Studio& studio, bool challenge);
 SpriteArt MatchOverBanner(Studio& studio);
+// Width of the continue-challenge box and of the window frame drawn over it.
+constexpr int kContinueBoxWidth = 690;
 SpriteArt ContinueBox(Studio& studio);
 SpriteArt ChatBackdrop(Studio& studio);
 SpriteArt ScrollArrow();

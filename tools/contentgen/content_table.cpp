@@ -243,7 +243,7 @@ std::vector<NameFamily> BuildFamilies() {
   t.push_back(Digits("MatchStateTime", Style(14, 20, 0xFFC0F8FF, 0xFF40C0FF), kClockDigits));
   t.push_back(Digits("MatchOverTime", Style(40, 54, 0xFFFFF4A0, 0xFFFF5010), kClockDigits));
   t.push_back(Sprite("ContinueChallengekuang", "panel", [](Studio& s) { return ContinueBox(s); }));
-  t.push_back(Digits("bestscorenum", Style(22, 30, 0xFFFFF4A0, 0xFFFFB020), kClockDigits));
+  t.push_back(Digits("bestscorenum", Style(20, 28, 0xFFFFF4A0, 0xFFFFB020), kClockDigits));
   t.push_back(Digits("userranknum", Style(22, 30, 0xFFC0F8FF, 0xFF40C0FF), kClockDigits));
   t.push_back(Digits("challtimesnum", Style(22, 30, 0xFFD0FFC0, 0xFF40D040), kClockDigits));
   t.push_back(Sprite("ChartBg", "panel", [](Studio& s) { return ChatBackdrop(s); }));

@@ -1,6 +1,7 @@
 #include "tools/contentgen/dialog_painter.h"
 
 #include "tools/contentgen/armoury_painter.h"
+#include "tools/contentgen/board_painter.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ Canvas CannonLevelWindow(Studio& studio) {
 }
 
 Canvas ContinueFrame(Studio& studio) {
-  Canvas c(640, 470);
+  Canvas c(kContinueBoxWidth, 470);
   Frame(studio, c, {}, 0);
   return c;
 }

@@ -119,8 +119,10 @@ SpriteArt Medallion(Studio& studio, bool spinning) {
       Path ring;
       ring.Ring(m, m - 4, m * 0.72f, m * 0.66f);
       c.Fill(ring, Rgba::Hex(0xFFFFFFD0));
+      // The amount is drawn 10 window pixels below the hot spot at three quarters of the size, never
+      // wider than six digits: the band holds six digits of "bingo_num" there.
       Path band;
-      band.RoundRect(m - m * 0.7f, m - 26, m * 1.4f, 44, 10);
+      band.RoundRect(m - 96, m - 12, 192, 50, 12);
       c.Fill(band, Rgba::Hex(0xE0601808));
       studio.Caption(c, u"大奖", m, m - 52, 30);
       // A glint that sweeps across the medal, one step per frame.
