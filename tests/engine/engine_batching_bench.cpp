@@ -62,17 +62,21 @@ void DrawScene(int frame, float side) {
   }
 }
 
+void DrawFrame(int frame, float side) {
+  g_hge->Gfx_BeginScene();
+  g_hge->Gfx_Clear(0xFF102030);
+  DrawScene(frame, side);
+  g_hge->Gfx_EndScene();
+  glFinish();
+}
+
 void RunScene(benchmark::State& state, float side) {
   const bool batched = state.range(0) != 0;
   Engine_SetBatching(batched);
   int frame = 0;
-  for (auto _ : state) {
-    g_hge->Gfx_BeginScene();
-    g_hge->Gfx_Clear(0xFF102030);
-    DrawScene(frame++, side);
-    g_hge->Gfx_EndScene();
-    glFinish();
-  }
+  // The first frame of each state builds the rasteriser's shaders for it: not the cost of a frame.
+  DrawFrame(frame++, side);
+  for (auto _ : state) DrawFrame(frame++, side);
   const EngineFrameStats stats = Engine_GetFrameStats();
   state.counters["quads_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kQuads, benchmark::Counter::kIsRate);
