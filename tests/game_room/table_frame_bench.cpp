@@ -1,6 +1,7 @@
 // A full table, headless on the real engine and the generated content: six seats, 300 targets and 150
-// bullets in flight, frame after frame. Reports the game's own CPU time of Frame and Render, the wall
-// time of the whole frame with the software renderer, the draw calls of a frame and the resident memory.
+// bullets in flight, frame after frame. Reports the game's own CPU time of Frame and Render, the engine's
+// CPU time at the scene's end (the draw calls it still holds, the present), the wall time of the whole
+// frame with the software renderer, the draw calls of a frame and the resident memory.
 
 #include <benchmark/benchmark.h>
 
@@ -179,7 +180,7 @@ void BM_FullTableFrame(benchmark::State& state) {
     return;
   }
   HGE* engine = table->screen.Engine();
-  double frameCpu = 0, renderCpu = 0, drawCalls = 0, quads = 0, culled = 0, targetsOnField = 0;
+  double frameCpu = 0, renderCpu = 0, endSceneCpu = 0, drawCalls = 0, quads = 0, culled = 0, targetsOnField = 0;
   for (auto _ : state) {
     table->TopUpBullets();
     const double start = ThreadCpuMs();
@@ -188,8 +189,10 @@ void BM_FullTableFrame(benchmark::State& state) {
     const double renderStart = ThreadCpuMs();
     table->room->Render(1.0f, 1.0f);
     frameCpu += renderStart - start;
-    renderCpu += ThreadCpuMs() - renderStart;
+    const double endStart = ThreadCpuMs();
+    renderCpu += endStart - renderStart;
     engine->Gfx_EndScene();
+    endSceneCpu += ThreadCpuMs() - endStart;
     const EngineFrameStats stats = Engine_GetFrameStats();
     drawCalls += stats.drawCalls;
     quads += stats.quads;
@@ -200,6 +203,8 @@ void BM_FullTableFrame(benchmark::State& state) {
   state.counters["game_cpu_ms"] = (frameCpu + renderCpu) / frames;
   state.counters["frame_cpu_ms"] = frameCpu / frames;
   state.counters["render_cpu_ms"] = renderCpu / frames;
+  // The engine's part after Render: the draw calls it still holds, and the present.
+  state.counters["end_scene_cpu_ms"] = endSceneCpu / frames;
   state.counters["draw_calls"] = drawCalls / frames;
   state.counters["quads"] = quads / frames;
   state.counters["culled_quads"] = culled / frames;
