@@ -331,17 +331,25 @@ TEST_F(EngineLoopTest, TheFrameLimiterHoldsTheFrameRate) {
   StartEngine(false);
   hge_->System_SetState(HGE_FPS, 50);
   ASSERT_TRUE(hge_->System_Initiate());
-  int frames = 0;
-  float deltas = 0;  // of frames 2 to 11: a late frame may be followed by an early one
-  LoopScript::frame = [&] {
-    if (frames > 0) deltas += hge_->Timer_GetDelta();
-    return ++frames == 11;
-  };
+  // The limiter keeps frame n at least n periods after the start: a busy machine makes frames later, and a
+  // late frame may be followed by an early one that catches up, but none is ahead of the schedule.
+  constexpr int kFrames = 11;
+  constexpr double kPeriod = 0.02;
+  constexpr double kClockSlack = 1e-6;  // the deltas are floats
+  std::vector<double> frameTimes;
+  double deltas = 0;
   const auto start = std::chrono::steady_clock::now();
+  LoopScript::frame = [&] {
+    frameTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    deltas += hge_->Timer_GetDelta();
+    return static_cast<int>(frameTimes.size()) == kFrames;
+  };
   ASSERT_TRUE(hge_->System_Start());
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(elapsed, 0.19) << "ten frame periods of 20 ms";
-  EXPECT_GE(deltas, 0.18f) << "the frame times add up to the periods waited";
+  ASSERT_EQ(frameTimes.size(), static_cast<size_t>(kFrames));
+  for (int n = 1; n <= kFrames; ++n) EXPECT_GE(frameTimes[n - 1], n * kPeriod) << "frame " << n;
+  EXPECT_GE(deltas, kFrames * kPeriod - kClockSlack) << "the frame times add up to the periods waited";
+  EXPECT_LE(deltas, elapsed + kClockSlack) << "and to no more than the time that passed";
 }
 
 // A message that arrives while the engine waits for its next frame is pumped at once, and the frame rate

@@ -4,11 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -16,6 +15,7 @@
 
 #include "platform/win/winapi.h"
 #include "tests/support/child_process.h"
+#include "tests/support/shared_block_name.h"
 #include "tools/hallsim/hall_link.h"
 
 using ::testing::HasSubstr;
@@ -69,7 +69,8 @@ class RavivLinkTest : public ::testing::Test {
     registry = nullptr;
   }
 
-  std::string Token() const { return "raviv-link." + std::to_string(getpid()) + "." + std::to_string(++runs); }
+  // The block of each token goes with the test, also when the hall or the game that held it was killed.
+  std::string Token() { return blocks.emplace_back("raviv-link").Name(); }
   ChildProcess::Options Options(const std::string& output) const {
     return {{"WINPORT_DIR=" + registry->Path()}, GAME_FOLDER, temp.Path() + "/" + output};
   }
@@ -88,12 +89,11 @@ class RavivLinkTest : public ::testing::Test {
   std::string HallLog(const std::string& token) const { return temp.Path() + "/" + token + ".log"; }
 
   static TempFolder* registry;
-  static int runs;
   TempFolder temp{"raviv-link"};
+  std::deque<SharedBlockName> blocks;
 };
 
 TempFolder* RavivLinkTest::registry = nullptr;
-int RavivLinkTest::runs = 0;
 
 // ---------------------------------------------------------------------------------------------------------
 // A close from the hall while the game loads: the game waits for its loading to stop, says goodbye once

@@ -18,6 +18,7 @@
 #include "game/geometry/path_geometry.h"
 #include "game/room/game_commands.h"
 #include "tests/support/child_process.h"
+#include "tests/support/shared_block_name.h"
 #include "platform/win/winapi.h"
 
 using ::testing::HasSubstr;
@@ -115,7 +116,8 @@ TEST_F(RavivProcessTest, TheHallStartsTheGameWhichLoadsReportsAndClosesOnRequest
   const std::string scenario = temp.Path() + "/link.scenario";
   std::ofstream(scenario) << kLinkScenario;
   const std::string log = temp.Path() + "/hallsim.log";
-  const std::string token = "raviv-test." + std::to_string(getpid());
+  const SharedBlockName block("raviv-test");
+  const std::string& token = block.Name();
   ChildProcess hall;
   ASSERT_TRUE(hall.Start({HALLSIM_PATH, "-s", scenario, "-l", log, "-t", token, "-g", GAME_FOLDER},
                          {{"WINPORT_DIR=" + winportDir}, "", temp.Path() + "/hallsim.out"}));

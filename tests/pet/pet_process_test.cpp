@@ -15,6 +15,7 @@
 #include "platform/engine/png_writer.h"
 #include "tests/pet/x_display.h"
 #include "tests/support/child_process.h"
+#include "tests/support/shared_block_name.h"
 #include "tools/hallsim/hall_link.h"
 
 namespace {
@@ -50,7 +51,7 @@ class PetProcessTest : public ::testing::Test {
     hallTitle_ = "PetHall" + suffix;
     hall_ = std::make_unique<HallLink>();
     std::string error;
-    ASSERT_TRUE(hall_->Open("pettest." + suffix, hallTitle_, &error)) << error;
+    ASSERT_TRUE(hall_->Open(block_.Name(), hallTitle_, &error)) << error;
   }
 
   ChildProcess::Options PetOptions(const std::string& output) const {
@@ -106,6 +107,7 @@ class PetProcessTest : public ::testing::Test {
   static XvfbServer* server_;
   static bool started_;
   std::unique_ptr<XClient> client_;
+  SharedBlockName block_{"pettest"};
   std::unique_ptr<HallLink> hall_;
   std::string hallTitle_;
 };

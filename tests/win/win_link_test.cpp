@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/win/winapi.h"
+#include "tests/support/shared_block_name.h"
 #include "tests/win/win_link_messages.h"
 #include "tests/win/win_peer_process.h"
 #include "tests/win/win_test_env.h"
@@ -146,7 +147,8 @@ TEST(WindowLink, WindowOfKilledProcessIsGone) {
 }
 
 TEST(WindowLink, SharedBlockWrittenHereIsReadThere) {
-  const std::string name = UniqueName("wintest.block");
+  const SharedBlockName block("wintest.block");
+  const std::string& name = block.Name();
   HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, wintest::kBlockBytes,
                                       name.c_str());
   ASSERT_NE(mapping, nullptr);
