@@ -837,6 +837,7 @@ int ReefCore::Texture_GetHeight(HTEXTURE tex, bool /*original*/) {
 }
 
 uint32_t* ReefCore::Texture_Lock(HTEXTURE tex, bool readonly, int left, int top, int width, int height) {
+  DrawQueuedOnRenderThread();
   return textures_.Lock(tex, readonly, left, top, width, height);
 }
 
@@ -845,7 +846,8 @@ void ReefCore::Texture_Unlock(HTEXTURE tex) {
   textures_.Unlock(tex);
 }
 
-// Quads queued before a texture changes or goes show it as it was when they were drawn.
+// Quads queued before a texture is read, changes or goes: drawn first, so that they show the texture as
+// it was when they were drawn, and a render target read in its own scene holds them.
 void ReefCore::DrawQueuedOnRenderThread() {
   if (OnRenderThread()) renderer_.DrawQueued();
 }

@@ -224,6 +224,26 @@ TEST_F(EngineGraphicsTest, RenderTargetKeepsItsPictureUpright) {
   EXPECT_FALSE(hge_->Gfx_BeginScene(target)) << "a freed target";
 }
 
+TEST_F(EngineGraphicsTest, ARenderTargetReadInItsOwnSceneHoldsWhatWasDrawnSoFar) {
+  const HTARGET target = hge_->Target_Create(32, 32, false);
+  const HTEXTURE red = SolidTexture(200, 2, 0xFFFF0000);  // textures of their own: two batches
+  const HTEXTURE blue = SolidTexture(200, 2, 0xFF0000FF);
+  ASSERT_TRUE(hge_->Gfx_BeginScene(target));
+  hge_->Gfx_Clear(0xFF000000);
+  const hgeQuad left = Quad(0, 0, 8, 8, red, BLEND_DEFAULT);
+  const hgeQuad right = Quad(20, 20, 28, 28, blue, BLEND_DEFAULT);
+  hge_->Gfx_RenderQuad(&left);
+  hge_->Gfx_RenderQuad(&right);
+  const HTEXTURE tex = hge_->Target_GetTexture(target);
+  const uint32_t* pixels = hge_->Texture_Lock(tex, true);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels[4 * 32 + 4], 0xFFFF0000u);
+  EXPECT_EQ(pixels[24 * 32 + 24], 0xFF0000FFu);
+  hge_->Texture_Unlock(tex);
+  hge_->Gfx_EndScene();
+  hge_->Target_Free(target);
+}
+
 TEST_F(EngineGraphicsTest, TransformMovesScalesAndTurnsTheScene) {
   struct Case {
     const char* name;
