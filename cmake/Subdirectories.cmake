@@ -18,9 +18,10 @@ endfunction()
 # limits. All others also run under AddressSanitizer and UndefinedBehaviorSanitizer; the target
 # sanitized_tests builds them. THREADS: the program, or a program that it starts, runs threads of its own;
 # these run under ThreadSanitizer too: they carry the label "threads", the others the label "sanitized",
-# and the target thread_tests builds them.
+# and the target thread_tests builds them. NOT_SANITIZED: GoogleTest names of tests that check only code the
+# sanitizer builds do not instrument; the sanitizer builds leave them out.
 function(add_project_test name)
-  cmake_parse_arguments(T "THREADS" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "THREADS" "" "SOURCES;LIBS;PROPERTIES;NOT_SANITIZED" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} headless_test_main GTest::gtest Threads::Threads)
   # One label each: a list would not survive the test discovery.
@@ -34,8 +35,27 @@ function(add_project_test name)
       set_property(GLOBAL APPEND PROPERTY QUORVEX_THREAD_TESTS ${name})
     endif()
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${GAME_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${T_PROPERTIES} LABELS ${label})
+  if(QUORVEX_SANITIZE)
+    add_sanitized_test(${name} ${label} "${T_PROPERTIES}" "${T_NOT_SANITIZED}")
+  else()
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${GAME_DIR}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${T_PROPERTIES} LABELS ${label})
+  endif()
+endfunction()
+
+# In the sanitizer builds a test program is one CTest test: each process pays for the sanitizer's start
+# and leak check and for loading the graphics driver, which cost more than most tests. Its GoogleTest
+# headers come precompiled from the test main (tests/support).
+function(add_sanitized_test name label properties skipped)
+  target_precompile_headers(${name} REUSE_FROM headless_test_main)
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  set(filter "")
+  if(skipped)
+    list(JOIN skipped ":" filter)
+    set(filter "--gtest_filter=-${filter}")
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${filter} WORKING_DIRECTORY ${GAME_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS ${label} ${properties})
 endfunction()

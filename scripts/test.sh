@@ -6,6 +6,12 @@
 #   3. ThreadSanitizer (build-tsan): of those, the test programs that run threads (label "threads") and
 #      what they start.
 # The sanitizer builds run with SANITIZERS=1. Any failure, sanitizer report or leak fails the run.
+#
+# Left out of the sanitizer builds, each for its reason:
+#   - the tests that start the whole game (label "game_process"): the sanitized game loads too slowly for
+#     their time limits;
+#   - the content generator: the sanitizer builds run the normal build's (unsanitized, optimised), and leave
+#     ContentGenerator.TwoRunsWriteTheSameBytes, which checks only it, to the normal build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -20,6 +26,12 @@ configure() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
+# The time taken so far, for the CI log: wall, then user and system CPU of the script and of its commands.
+took() {
+  echo "== $1 after $SECONDS s"
+  times
+}
+
 run_tests() {
   local dir=$1
   shift
@@ -28,15 +40,23 @@ run_tests() {
 
 configure "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_WERROR=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
+took "normal build"
 run_tests "$BUILD_DIR" --timeout 300
+took "normal tests"
 
 [ "${SANITIZERS:-0}" = 0 ] && exit 0
 
-# Debug at -O1 with line tables: fast enough to build and to run, and reports name their lines.
-SANITIZED=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1")
+# Debug at -O1 with line tables: fast enough to build and to run, and reports name their lines. The tests'
+# own code is built at -O0 (tests/CMakeLists.txt), each test program runs as one test, and the GoogleTest
+# headers are precompiled (cmake/Subdirectories.cmake).
+SANITIZED=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
+  "-DQUORVEX_CONTENTGEN=$(cd "$BUILD_DIR" && pwd)/tools/contentgen/contentgen")
+# A compiler cache, where one is used, takes precompiled headers only with these.
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 
 configure build-asan "${SANITIZED[@]}" -DQUORVEX_SANITIZE=address,undefined
 cmake --build build-asan -j "$JOBS" --target sanitized_tests
+took "AddressSanitizer build"
 # The software graphics driver stays loaded until the leak check at exit: unloaded, everything it still
 # holds would count as leaked.
 MULTIARCH=$(gcc -print-multiarch)
@@ -48,8 +68,11 @@ ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:verify_asan_link_order=
   LSAN_OPTIONS=suppressions=$SANITIZER_FILES/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1 LD_PRELOAD="${DRIVER# }" \
   run_tests build-asan --timeout 600 -L '^(sanitized|threads)$'
+took "AddressSanitizer tests"
 
 configure build-tsan "${SANITIZED[@]}" -DQUORVEX_SANITIZE=thread
 cmake --build build-tsan -j "$JOBS" --target thread_tests
+took "ThreadSanitizer build"
 TSAN_OPTIONS=suppressions=$SANITIZER_FILES/tsan.supp:second_deadlock_stack=1 \
   run_tests build-tsan --timeout 600 -L '^threads$'
+took "ThreadSanitizer tests"

@@ -263,6 +263,8 @@ void ReefCore::System_Shutdown() {
   if (cursorHidden_) SDL_ShowCursor(SDL_ENABLE);
   DestroyWindowAndContext();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+  // SDL keeps per-thread data (its error text) that a thread ending without SDL_Quit would leak.
+  if (OnRenderThread()) SDL_TLSCleanup();
   initiated_ = false;
   {
     std::lock_guard<std::mutex> lock(frameMutex_);
