@@ -5,7 +5,7 @@
 #      whole game (labels "sanitized" and "threads");
 #   3. ThreadSanitizer (build-tsan): of those, the test programs that run threads (label "threads") and
 #      what they start.
-# The sanitizer builds run with SANITIZERS=1. Any failure, sanitizer report or leak fails the run.
+# SANITIZERS=0 runs the first only. Any failure, sanitizer report or leak fails the run.
 #
 # Left out of the sanitizer builds, each for its reason:
 #   - the tests that start the whole game (label "game_process"): the sanitized game loads too slowly for
@@ -44,7 +44,7 @@ took "normal build"
 run_tests "$BUILD_DIR" --timeout 300
 took "normal tests"
 
-[ "${SANITIZERS:-0}" = 0 ] && exit 0
+[ "${SANITIZERS:-1}" = 0 ] && exit 0
 
 # Debug at -O1 with line tables: fast enough to build and to run, and reports name their lines. The tests'
 # own code is built at -O0 (tests/CMakeLists.txt), each test program runs as one test, and the GoogleTest
