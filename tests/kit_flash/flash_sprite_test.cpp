@@ -26,10 +26,14 @@ HRESULT CountingClassObject(REFCLSID clsid, REFIID iid, void** object) {
   return FlashControlGetClassObject(clsid, iid, object);
 }
 
-// Writes the movie beside the test program, where FlashSprite looks for relative names.
+// Writes the movie beside the test program, where FlashSprite looks for relative names. Tests running side by
+// side write the same files: each writes its own copy and renames it over, so that no reader sees a part.
 void WriteBesideProgram(const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::ofstream(ResolveWindowsPath(FlashMoviePath(name.c_str())), std::ios::binary)
+  const std::string path = ResolveWindowsPath(FlashMoviePath(name.c_str()));
+  const std::string part = path + "." + std::to_string(getpid());
+  std::ofstream(part, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(std::rename(part.c_str(), path.c_str()), 0) << path;
 }
 
 std::vector<uint8_t> StoppingMovie() {
