@@ -19,48 +19,23 @@
 #include "kit/resources/resource_manager.h"
 #include "kit/text/text_font.h"
 #include "platform/win/win_file.h"
-#include "tests/game_room/room_fixture.h"
-#include "tests/kit_gui/headless_screen.h"
+#include "tests/game_room/room_picture_fixture.h"
 
 namespace {
 
-constexpr uint32_t kBackground = 0xFF000000;
-
-class EffectsPictureTest : public ::testing::Test {
+class EffectsPictureTest : public RoomPictureTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(screen.Start(&error)) << error;
-    resources = std::make_unique<ResourceManager>();
-    resources->ChangeScript("Raviv\\content.packet");
-    room = std::make_unique<TestRoom>(std::make_unique<RecordingHall>());
-  }
-  void TearDown() override {
-    room.reset();
-    resources.reset();
-  }
+  EffectsPictureTest() : RoomPictureTest("effects") {}
+  void SetUp() override { StartRoom(std::make_unique<RecordingHall>()); }
 
   // Draws one frame, writes it next to the others and counts the pixels that are not background.
   int Capture(const char* name, const std::function<void()>& draw) {
-    const std::string png = (std::filesystem::temp_directory_path() / (std::string("effects-") + name + ".png")).string();
-    EXPECT_TRUE(screen.Frame(draw, png.c_str())) << name;
-    std::printf("frame written to %s\n", png.c_str());
-    int ink = 0;
-    for (uint32_t p : screen.Pixels()) ink += p != kBackground;
-    return ink;
-  }
-  int InkIn(int x0, int y0, int x1, int y1) const {
-    int ink = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) ink += screen.Pixel(x, y) != kBackground;
-    return ink;
+    RoomPictureTest::Capture(std::string("effects-") + name + ".png", draw);
+    return InkIn(0, 0, kW, kH);
   }
 
   int64_t clockMs = 0;
   GameClock clock = [this] { return clockMs; };
-  HeadlessScreen screen{1366, 768, "effects"};
-  std::unique_ptr<ResourceManager> resources;
-  std::unique_ptr<TestRoom> room;
 };
 
 TEST_F(EffectsPictureTest, TheSceneBackdropSwitchesWithItsWaveUnderTheWater) {

@@ -14,43 +14,14 @@
 #include "panels/match_panels.h"
 #include "panels/mission_panel.h"
 #include "panels/treasure_wheel_list.h"
-#include "tests/game_room/room_fixture.h"
-#include "tests/kit_gui/headless_screen.h"
+#include "tests/game_room/room_picture_fixture.h"
 
 namespace {
 
-constexpr uint32_t kBackground = 0xFF000000;
-constexpr int kW = 1366, kH = 768;
-
-class PanelsPictureTest : public ::testing::Test {
+class PanelsPictureTest : public RoomPictureTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(screen.Start(&error)) << error;
-    resources = std::make_unique<ResourceManager>();
-    resources->ChangeScript("Raviv\\content.packet");
-    room = std::make_unique<TestRoom>(std::make_unique<RecordingHall>());
-  }
-  void TearDown() override { room.reset(); }
-
-  std::string Capture(const char* name, const std::function<void()>& draw) {
-    const std::string png = (std::filesystem::temp_directory_path() / name).string();
-    EXPECT_TRUE(screen.Frame(draw, png.c_str()));
-    std::printf("frame written to %s\n", png.c_str());
-    return png;
-  }
-
-  // Pixels other than the background in the rectangle.
-  int Ink(int x1, int y1, int x2, int y2) {
-    int ink = 0;
-    for (int y = std::max(0, y1); y < std::min(kH, y2); ++y)
-      for (int x = std::max(0, x1); x < std::min(kW, x2); ++x) ink += screen.Pixel(x, y) != kBackground;
-    return ink;
-  }
-
-  HeadlessScreen screen{kW, kH, "panels"};
-  std::unique_ptr<ResourceManager> resources;
-  std::unique_ptr<TestRoom> room;
+  PanelsPictureTest() : RoomPictureTest("panels") {}
+  void SetUp() override { StartRoom(std::make_unique<RecordingHall>()); }
 };
 
 TEST_F(PanelsPictureTest, MissionPanelAndTaskTip) {
@@ -70,9 +41,9 @@ TEST_F(PanelsPictureTest, MissionPanelAndTaskTip) {
     shown.Render(1, 1);
     finished.Render(1, 1);
   });
-  EXPECT_GT(Ink(kW - 300, 0, kW, 400), 20000) << "the mission panel at the top right";
-  EXPECT_GT(Ink(kW / 2 - 150, kH * 2 / 3 - 30, kW / 2 + 150, kH * 2 / 3 + 30), 10000) << "the task tip";
-  EXPECT_EQ(Ink(0, 0, 300, 300), 0);
+  EXPECT_GT(InkIn(kW - 300, 0, kW, 400), 20000) << "the mission panel at the top right";
+  EXPECT_GT(InkIn(kW / 2 - 150, kH * 2 / 3 - 30, kW / 2 + 150, kH * 2 / 3 + 30), 10000) << "the task tip";
+  EXPECT_EQ(InkIn(0, 0, 300, 300), 0);
 }
 
 TEST_F(PanelsPictureTest, MatchStatePanelAndPrizeWheels) {
@@ -94,15 +65,15 @@ TEST_F(PanelsPictureTest, MatchStatePanelAndPrizeWheels) {
     shown.Render(1, 1);
     wheels.Render(0, 0, 1, 1);
   });
-  EXPECT_GT(Ink(kW - 250, 0, kW, 130), 10000) << "the match state panel";
+  EXPECT_GT(InkIn(kW - 250, 0, kW, 130), 10000) << "the match state panel";
   PathPoint2 bottom{}, top{};
   room->GetCannonPanel()->SeatPosition(&bottom, 4);
   room->GetCannonPanel()->SeatPosition(&top, 1);
-  EXPECT_GT(Ink(static_cast<int>(bottom.x) - 40, static_cast<int>(bottom.y) - 200, static_cast<int>(bottom.x) + 40,
+  EXPECT_GT(InkIn(static_cast<int>(bottom.x) - 40, static_cast<int>(bottom.y) - 200, static_cast<int>(bottom.x) + 40,
                 static_cast<int>(bottom.y) - 100),
             2000)
       << "the own wheel above its cannon";
-  EXPECT_GT(Ink(static_cast<int>(top.x) - 40, static_cast<int>(top.y) + 100, static_cast<int>(top.x) + 40,
+  EXPECT_GT(InkIn(static_cast<int>(top.x) - 40, static_cast<int>(top.y) + 100, static_cast<int>(top.x) + 40,
                 static_cast<int>(top.y) + 200),
             2000)
       << "a top-row wheel below its cannon";
@@ -123,8 +94,8 @@ TEST_F(PanelsPictureTest, ChallengePanelAndMatchOver) {
     shown.Render(1, 1);
     ending.Render(1, 1);
   });
-  EXPECT_GT(Ink(kW - 250, 0, kW, 140), 10000) << "the challenge panel";
-  EXPECT_GT(Ink(kW / 2 - 100, kH / 2 - 50, kW / 2 + 100, kH / 2 + 50), 10000) << "the match-over overlay";
+  EXPECT_GT(InkIn(kW - 250, 0, kW, 140), 10000) << "the challenge panel";
+  EXPECT_GT(InkIn(kW / 2 - 100, kH / 2 - 50, kW / 2 + 100, kH / 2 + 50), 10000) << "the match-over overlay";
 }
 
 }  // namespace

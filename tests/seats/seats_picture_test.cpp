@@ -13,12 +13,10 @@
 #include "game/seats/cannon_panel.h"
 #include "game/seats/lock_display.h"
 #include "kit/resources/resource_manager.h"
-#include "tests/game_room/room_fixture.h"
-#include "tests/kit_gui/headless_screen.h"
+#include "tests/game_room/room_picture_fixture.h"
 
 namespace {
 
-constexpr uint32_t kBackground = 0xFF000000;
 constexpr float kPi = 3.1415927f;
 
 // Six players; the own one at chair 4.
@@ -37,14 +35,12 @@ class FullTable : public RecordingHall {
   UserRecord users[6] = {};
 };
 
-class SeatsPictureTest : public ::testing::Test {
+class SeatsPictureTest : public RoomPictureTest {
  protected:
+  SeatsPictureTest() : RoomPictureTest("seats") {}
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(screen.Start(&error)) << error;
-    resources = std::make_unique<ResourceManager>();
-    resources->ChangeScript("Raviv\\content.packet");
-    room = std::make_unique<TestRoom>(std::make_unique<FullTable>());
+    StartRoom(std::make_unique<FullTable>());
+    if (HasFatalFailure()) return;
     panel = room->GetCannonPanel();
     locks = room->GetLockDisplay();
     bullets = room->GetBulletManager();
@@ -52,14 +48,7 @@ class SeatsPictureTest : public ::testing::Test {
     ASSERT_TRUE(locks->LoadResources(resources.get()));
     ASSERT_TRUE(bullets->LoadResources(resources.get()));
   }
-  void TearDown() override {
-    room.reset();
-    resources.reset();
-  }
 
-  HeadlessScreen screen{1366, 768, "seats"};
-  std::unique_ptr<ResourceManager> resources;
-  std::unique_ptr<TestRoom> room;
   CannonPanel* panel = nullptr;
   LockDisplay* locks = nullptr;
   BulletManager* bullets = nullptr;
