@@ -1,9 +1,10 @@
 #pragma once
 // The quads and lines of a scene waiting to be drawn, in batches of one state each (primitive, texture
-// source, blend mode). A new quad joins the latest batch of its state even when batches of other states
-// were queued after that one, as long as it overlaps none of their quads: drawing it earlier then
-// changes no pixel, since only overlapping primitives depend on their order. Quads of textures that
-// alternate but lie apart (targets of different kinds across the field) thus share draw calls.
+// source, blend mode, clipping). A new quad joins the latest batch of its state even when batches of
+// other states were queued after that one, as long as it overlaps none of their quads: drawing it
+// earlier then changes no pixel, since only overlapping primitives depend on their order. Quads of
+// textures that alternate but lie apart (targets of different kinds across the field) thus share draw
+// calls, and so do quads drawn before and after a clipped run of text.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,12 +15,22 @@
 class BatchQueue {
  public:
   enum class Primitive { kQuads, kLines };
+  // The scissor rectangle in the surface's coordinates (those of the vertices); none while off.
+  struct Clip {
+    bool on = false;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Clip& other) const {
+      return on == other.on && x == other.x && y == other.y && w == other.w && h == other.h;
+    }
+    bool operator!=(const Clip& other) const { return !(*this == other); }
+  };
   struct Key {
     Primitive primitive;
     uintptr_t source;
     int blend;
+    Clip clip{};
     bool operator==(const Key& other) const {
-      return primitive == other.primitive && source == other.source && blend == other.blend;
+      return primitive == other.primitive && source == other.source && blend == other.blend && clip == other.clip;
     }
   };
   // A rectangle that holds every pixel a primitive may touch.

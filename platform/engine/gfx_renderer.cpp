@@ -65,6 +65,7 @@ void GfxRenderer::Attach(const GlApi* gl, int screenWidth, int screenHeight) {
   screenHeight_ = screenHeight;
   inScene_ = false;
   appliedBlend_ = -1;
+  clipApplied_ = false;
 
   const uint32_t whitePixel = 0xFFFFFFFFu;
   glGenTextures(1, &white_);
@@ -150,10 +151,11 @@ bool GfxRenderer::BeginScene(HTARGET target) {
     glDisable(GL_DEPTH_TEST);
   }
   appliedBlend_ = -1;
-  clipping_ = false;
+  clipApplied_ = false;
+  clip_ = BatchQueue::Clip();
   std::fill(std::begin(transform_), std::end(transform_), 0.0f);
   ApplyProjection();
-  ApplyClipping();
+  ApplyClipping(clip_);
   ApplyTransform();
   inScene_ = true;
   return true;
@@ -186,6 +188,7 @@ void GfxRenderer::ApplyProjection() {
 void GfxRenderer::Clear(uint32_t color) {
   if (!CanDraw("Gfx_Clear")) return;
   Flush();
+  ApplyClipping(clip_);
   GLfloat c[4];
   ColorComponents(color, c);
   glClearColor(c[0], c[1], c[2], c[3]);
@@ -253,7 +256,9 @@ const TextureStore::View* GfxRenderer::ViewOf(HTEXTURE tex) {
   return &entry.view;
 }
 
-hgeVertex* GfxRenderer::Append(const BatchQueue::Key& key, const BatchQueue::Box& box, size_t count) {
+hgeVertex* GfxRenderer::Append(const BatchQueue::Key& state, const BatchQueue::Box& box, size_t count) {
+  BatchQueue::Key key = state;
+  key.clip = clip_;
   // Under a transform a line's width is not the box's margin: nothing moves then.
   const bool mayMove = reordering_ && transform_[5] == 0.0f && transform_[6] == 0.0f;
   if (hgeVertex* out = queue_.Add(key, box, count, mayMove)) return out;
@@ -273,6 +278,7 @@ GLuint GfxRenderer::TextureOf(uintptr_t source) {
 
 void GfxRenderer::Flush() {
   if (queue_.Empty()) return;
+  ++stats_.flushes;
   // One upload for all the batches.
   upload_.resize(queue_.VertexCount());
   hgeVertex* next = upload_.data();
@@ -288,6 +294,7 @@ void GfxRenderer::Flush() {
     if (const GLuint texture = TextureOf(batch.key.source)) {
       glBindTexture(GL_TEXTURE_2D, texture);
       ApplyBlend(batch.key.blend);
+      ApplyClipping(batch.key.clip);
       glDrawArrays(batch.key.primitive == BatchQueue::Primitive::kQuads ? GL_QUADS : GL_LINES,
                    static_cast<GLint>(first), static_cast<GLsizei>(count));
       ++stats_.drawCalls;
@@ -307,34 +314,33 @@ void GfxRenderer::ApplyBlend(int blend) {
   appliedBlend_ = blend;
 }
 
+// The rectangle goes with the quads queued from now on (see Flush), so that no batch ends here.
 void GfxRenderer::SetClipping(int x, int y, int w, int h) {
   if (!CanDraw("Gfx_SetClipping")) return;
-  Flush();
-  if (w == 0 && h == 0 && x == 0 && y == 0) {
-    clipping_ = false;
-  } else {
-    // Kept inside the surface; a rectangle that lies outside it leaves nothing to draw on.
-    const long left = std::max<long>(0, x);
-    const long top = std::max<long>(0, y);
-    const long right = std::min<long>(width_, static_cast<long>(x) + std::max(0, w));
-    const long bottom = std::min<long>(height_, static_cast<long>(y) + std::max(0, h));
-    clipX_ = static_cast<int>(left);
-    clipY_ = static_cast<int>(top);
-    clipW_ = static_cast<int>(std::max<long>(0, right - left));
-    clipH_ = static_cast<int>(std::max<long>(0, bottom - top));
-    clipping_ = true;
-  }
-  ApplyClipping();
+  clip_ = BatchQueue::Clip();
+  if (w == 0 && h == 0 && x == 0 && y == 0) return;
+  // Kept inside the surface; a rectangle that lies outside it leaves nothing to draw on.
+  const long left = std::max<long>(0, x);
+  const long top = std::max<long>(0, y);
+  const long right = std::min<long>(width_, static_cast<long>(x) + std::max(0, w));
+  const long bottom = std::min<long>(height_, static_cast<long>(y) + std::max(0, h));
+  clip_.on = true;
+  clip_.x = static_cast<int>(left);
+  clip_.y = static_cast<int>(top);
+  clip_.w = static_cast<int>(std::max<long>(0, right - left));
+  clip_.h = static_cast<int>(std::max<long>(0, bottom - top));
 }
 
-void GfxRenderer::ApplyClipping() {
-  if (!clipping_) {
+void GfxRenderer::ApplyClipping(const BatchQueue::Clip& clip) {
+  if (clipApplied_ && clip == appliedClip_) return;
+  if (!clip.on) {
     glDisable(GL_SCISSOR_TEST);
-    return;
+  } else {
+    if (!clipApplied_ || !appliedClip_.on) glEnable(GL_SCISSOR_TEST);
+    glScissor(clip.x, onTarget_ ? clip.y : height_ - (clip.y + clip.h), clip.w, clip.h);
   }
-  glEnable(GL_SCISSOR_TEST);
-  const int y = onTarget_ ? clipY_ : height_ - (clipY_ + clipH_);
-  glScissor(clipX_, y, clipW_, clipH_);
+  appliedClip_ = clip;
+  clipApplied_ = true;
 }
 
 void GfxRenderer::SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) {

@@ -1,6 +1,6 @@
 #pragma once
 // Scenes, quads and lines over OpenGL (fixed-function pipeline of a compatibility context). Quads are
-// collected in batches of one texture and blend mode while clipping and transform stay the same (see
+// collected in batches of one texture, blend mode and clipping while the transform stays the same (see
 // BatchQueue); the batches go up in one upload and out in one draw call each.
 
 #include <atomic>
@@ -56,7 +56,8 @@ class GfxRenderer {
   void Flush();
   void ApplyBlend(int blend);
   void ApplyProjection();
-  void ApplyClipping();
+  // Sets OpenGL's scissor state unless it holds this clipping already.
+  void ApplyClipping(const BatchQueue::Clip& clip);
   void ApplyTransform();
 
   TextureStore& textures_;
@@ -80,8 +81,9 @@ class GfxRenderer {
   std::vector<hgeVertex> upload_;  // the queue's vertices, batch after batch
   int appliedBlend_ = -1;
 
-  int clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
-  bool clipping_ = false;
+  BatchQueue::Clip clip_;         // for the quads queued from now on
+  BatchQueue::Clip appliedClip_;  // OpenGL's, valid while clipApplied_
+  bool clipApplied_ = false;
   float transform_[7] = {};
   // A transform with both scales 0 is none (see ApplyTransform).
   bool TransformActive() const { return transform_[5] != 0.0f || transform_[6] != 0.0f; }

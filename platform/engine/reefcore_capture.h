@@ -35,6 +35,8 @@ struct EngineFrameStats {
   // Of the quads, those that lay wholly off the surface and were not drawn.
   int culledQuads = 0;
   int lines = 0;
+  // Times the queued batches went out (each a vertex upload followed by their draw calls).
+  int flushes = 0;
 };
 
 // What the last presented frame drew, render-target scenes included.

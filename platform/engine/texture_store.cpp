@@ -421,6 +421,10 @@ void TextureStore::UploadOwnCopy(Texture& texture) {
 bool TextureStore::EnsureTargetGl(Target& target, Texture& texture) {
   if (target.framebuffer) return true;
   if (texture.width > maxGlSide_ || texture.height > maxGlSide_) return false;
+  // A target first drawn from inside a scene is made there: the scene's surface and clipping stay.
+  GLint drawingInto = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawingInto);
+  const bool clipping = glIsEnabled(GL_SCISSOR_TEST);
   glGenTextures(1, &texture.gl);
   glBindTexture(GL_TEXTURE_2D, texture.gl);
   SetSampling();
@@ -441,8 +445,9 @@ bool TextureStore::EnsureTargetGl(Target& target, Texture& texture) {
     glClearColor(0, 0, 0, 0);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | (target.zbuffer ? GL_DEPTH_BUFFER_BIT : 0));
+    if (clipping) glEnable(GL_SCISSOR_TEST);
   }
-  gl_->BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_->BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawingInto));
   texture.dirty = DirtyRect();
   if (!complete) {
     log_.Writef("Target: cannot make a %d x %d render target", target.width, target.height);

@@ -1,7 +1,8 @@
 // The real engine, headless: quads that join an earlier batch of their state (past batches they do not
 // overlap) put exactly the pixels on the screen and into a render target with a depth buffer that
 // batches of quads in their turn put there, in a busy scene of sprites in every blend mode, with lines,
-// clipping, a transform, and textures written and freed while the scene is drawn.
+// clipping rectangles that change and come back, a transform, and textures written and freed while the
+// scene is drawn.
 //
 // The sprites are turned rectangles of one colour, as the game draws them: the software rasteriser
 // splits a lone quad and a quad among others along different diagonals, which changes the pixels of a
@@ -96,11 +97,18 @@ class EngineBatchOrderTest : public EngineTest {
         hge_->Texture_Free(sources_[3]);
         sources_[3] = NoiseTexture(16, 16, random);
       }
+      if (i == 150) hge_->Gfx_SetClipping(20, 10, 30, 25);
       if (i == 200) hge_->Gfx_SetClipping(5, 7, 40, 30);
       if (i == 300) hge_->Gfx_SetTransform(30, 20, 2.5f, -1.5f, 0.3f, 1.2f, 0.9f);
       if (i == 400) {
         hge_->Gfx_SetClipping();
         hge_->Gfx_SetTransform();
+      }
+      // Runs of quads under rectangles that come back, none between, one partly beyond the surface.
+      if (i >= 420 && i % 15 == 0) {
+        const int clips[][4] = {{8, 4, 30, 20}, {0, 0, 0, 0}, {30, 20, 50, 40}, {-5, -5, 20, 20}, {0, 0, 0, 0}};
+        const int* clip = clips[(i / 15) % 5];
+        hge_->Gfx_SetClipping(clip[0], clip[1], clip[2], clip[3]);
       }
       if (i % 50 == 49) {
         hge_->Gfx_RenderLine(coordinate(kWidth), coordinate(kHeight), coordinate(kWidth), coordinate(kHeight),

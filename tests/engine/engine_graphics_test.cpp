@@ -192,6 +192,46 @@ TEST_F(EngineGraphicsTest, ClippingLimitsDrawingUntilReset) {
   for (const Probe& p : probes) EXPECT_TRUE(ColorNear(Pixel(p.x, p.y), p.expected, 0)) << p.x << "," << p.y;
 }
 
+// Clipping goes with the quads queued after it; a clear in between takes the clipping set at its time.
+TEST_F(EngineGraphicsTest, AClearUnderClippingClearsOnlyTheRectangle) {
+  DrawFrame(0xFF000000, [&] {
+    const hgeQuad red = Quad(0, 0, kWidth, kHeight, 0, BLEND_DEFAULT, 0xFFFF0000);
+    hge_->Gfx_RenderQuad(&red);
+    hge_->Gfx_SetClipping(10, 5, 20, 15);
+    hge_->Gfx_Clear(0xFF0000FF);
+    hge_->Gfx_SetClipping();
+    const hgeQuad green = Quad(40, 30, 50, 40, 0, BLEND_DEFAULT, 0xFF00FF00);
+    hge_->Gfx_RenderQuad(&green);
+  });
+  EXPECT_TRUE(ColorNear(Pixel(15, 10), 0xFF0000FF, 0));
+  EXPECT_TRUE(ColorNear(Pixel(5, 10), 0xFFFF0000, 0));
+  EXPECT_TRUE(ColorNear(Pixel(35, 10), 0xFFFF0000, 0));
+  EXPECT_TRUE(ColorNear(Pixel(45, 35), 0xFF00FF00, 0));
+}
+
+// A target drawn from before its first scene is made when it is first drawn, inside the scene of
+// another target: that scene goes on drawing into its own target, under its clipping.
+TEST_F(EngineGraphicsTest, ATargetMadeInsideAnotherTargetsSceneLeavesThatSceneAsItWas) {
+  const HTARGET drawnInto = hge_->Target_Create(32, 32, false);
+  const HTARGET neverBegun = hge_->Target_Create(8, 8, false);
+  ASSERT_TRUE(hge_->Gfx_BeginScene(drawnInto));
+  hge_->Gfx_Clear(0xFF000000);
+  hge_->Gfx_SetClipping(0, 0, 16, 32);
+  const hgeQuad fromNew = Quad(0, 0, 4, 4, hge_->Target_GetTexture(neverBegun), BLEND_DEFAULT);
+  hge_->Gfx_RenderQuad(&fromNew);
+  const hgeQuad white = Quad(0, 0, 32, 32, 0, BLEND_DEFAULT);
+  hge_->Gfx_RenderQuad(&white);
+  hge_->Gfx_EndScene();
+  const HTEXTURE tex = hge_->Target_GetTexture(drawnInto);
+  const uint32_t* pixels = hge_->Texture_Lock(tex, true);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels[10 * 32 + 8], 0xFFFFFFFFu) << "inside the clipping";
+  EXPECT_EQ(pixels[10 * 32 + 24], 0xFF000000u) << "beyond the clipping";
+  hge_->Texture_Unlock(tex);
+  hge_->Target_Free(neverBegun);
+  hge_->Target_Free(drawnInto);
+}
+
 TEST_F(EngineGraphicsTest, RenderTargetKeepsItsPictureUpright) {
   const HTARGET target = hge_->Target_Create(32, 32, false);
   ASSERT_NE(target, 0u);

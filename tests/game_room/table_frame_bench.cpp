@@ -180,7 +180,8 @@ void BM_FullTableFrame(benchmark::State& state) {
     return;
   }
   HGE* engine = table->screen.Engine();
-  double frameCpu = 0, renderCpu = 0, endSceneCpu = 0, drawCalls = 0, quads = 0, culled = 0, targetsOnField = 0;
+  double frameCpu = 0, renderCpu = 0, endSceneCpu = 0, drawCalls = 0, flushes = 0, quads = 0, culled = 0;
+  double targetsOnField = 0;
   for (auto _ : state) {
     table->TopUpBullets();
     const double start = ThreadCpuMs();
@@ -195,6 +196,7 @@ void BM_FullTableFrame(benchmark::State& state) {
     endSceneCpu += ThreadCpuMs() - endStart;
     const EngineFrameStats stats = Engine_GetFrameStats();
     drawCalls += stats.drawCalls;
+    flushes += stats.flushes;
     quads += stats.quads;
     culled += stats.culledQuads;
     targetsOnField += table->room->GetTargetManager()->CountOnScreen();
@@ -206,6 +208,7 @@ void BM_FullTableFrame(benchmark::State& state) {
   // The engine's part after Render: the draw calls it still holds, and the present.
   state.counters["end_scene_cpu_ms"] = endSceneCpu / frames;
   state.counters["draw_calls"] = drawCalls / frames;
+  state.counters["flushes"] = flushes / frames;
   state.counters["quads"] = quads / frames;
   state.counters["culled_quads"] = culled / frames;
   state.counters["targets_on_field"] = targetsOnField / frames;
