@@ -57,6 +57,14 @@ bool OutsideSurface(const hgeQuad& quad, float width, float height) {
   return left || right || above || below;
 }
 
+// The pixels inside a quad (its corners in order around it).
+double QuadArea(const hgeQuad& quad) {
+  const hgeVertex* v = quad.v;
+  const double doubled = (static_cast<double>(v[2].x) - v[0].x) * (static_cast<double>(v[3].y) - v[1].y) -
+                         (static_cast<double>(v[3].x) - v[1].x) * (static_cast<double>(v[2].y) - v[0].y);
+  return std::fabs(doubled) / 2;
+}
+
 }  // namespace
 
 void GfxRenderer::Attach(const GlApi* gl, int screenWidth, int screenHeight) {
@@ -219,18 +227,46 @@ void GfxRenderer::RenderQuad(const hgeQuad& quad) {
     }
     return;
   }
-  const BatchQueue::Box box = BatchQueue::BoxOf(quad.v, 4);
-  if (!view || !view->inAtlas || !InsideEdges(quad, *view)) {
-    std::copy_n(quad.v, 4, Append({BatchQueue::Primitive::kQuads, quad.tex, blend}, box, 4));
+  hgeQuad part;
+  const hgeQuad* drawn = &quad;
+  // Under a depth buffer, a quad that writes depth does so for its transparent texels too.
+  if (view && trimming_ && !(zbuffer_ && (blend & BLEND_ZWRITE))) {
+    drawn = Trimmed(quad, *view, &part);
+    if (!drawn) return;
+  }
+  stats_.quadPixels += QuadArea(*drawn);
+  const BatchQueue::Box box = BatchQueue::BoxOf(drawn->v, 4);
+  if (!view || !view->inAtlas || !InsideEdges(*drawn, *view)) {
+    std::copy_n(drawn->v, 4, Append({BatchQueue::Primitive::kQuads, quad.tex, blend}, box, 4));
   } else {
     hgeVertex* out = Append({BatchQueue::Primitive::kQuads, view->source, blend}, box, 4);
     for (int i = 0; i < 4; ++i) {
-      out[i] = quad.v[i];
-      out[i].tx = view->u0 + quad.v[i].tx * view->uScale;
-      out[i].ty = view->v0 + quad.v[i].ty * view->vScale;
+      out[i] = drawn->v[i];
+      out[i].tx = view->u0 + drawn->v[i].tx * view->uScale;
+      out[i].ty = view->v0 + drawn->v[i].ty * view->vScale;
     }
   }
   if (!batching_) Flush();
+}
+
+const hgeQuad* GfxRenderer::Trimmed(const hgeQuad& quad, const TextureStore::View& view, hgeQuad* part) {
+  QuadTrim trim;
+  TexelRect visible;
+  bool opaque = false;
+  if (!trim.Take(quad, view.width, view.height) || !textures_.AlphaOf(quad.tex, &trim.Sampled(), &visible, &opaque)) {
+    return &quad;
+  }
+  switch (trim.CutTo(visible, part)) {
+    case QuadTrim::Cut::kWhole:
+      return &quad;
+    case QuadTrim::Cut::kPart:
+      ++stats_.trimmedQuads;
+      return part;
+    case QuadTrim::Cut::kNothing:
+      break;
+  }
+  ++stats_.trimmedQuads;
+  return nullptr;
 }
 
 void GfxRenderer::RenderLine(float x1, float y1, float x2, float y2, uint32_t color, float z) {

@@ -10,6 +10,7 @@
 #include "platform/engine/batch_queue.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/gl_api.h"
+#include "platform/engine/quad_trim.h"
 #include "platform/engine/reefcore.h"
 #include "platform/engine/reefcore_capture.h"
 #include "platform/engine/texture_store.h"
@@ -39,6 +40,7 @@ class GfxRenderer {
   }
   void SetBatching(bool on) { batching_ = on; }
   void SetReordering(bool on) { reordering_ = on; }
+  void SetTrimming(bool on) { trimming_ = on; }
   // What was drawn since the last call.
   EngineFrameStats TakeStats();
   // The screen's back buffer as ARGB, top row first.
@@ -51,6 +53,8 @@ class GfxRenderer {
   hgeVertex* Append(const BatchQueue::Key& key, const BatchQueue::Box& box, size_t count);
   // The texture that a batch draws from, up to date; 0 when it cannot be drawn.
   GLuint TextureOf(uintptr_t source);
+  // The quad, or the part of it that draws every pixel it changes (in *part); null when it changes none.
+  const hgeQuad* Trimmed(const hgeQuad& quad, const TextureStore::View& view, hgeQuad* part);
   // Where a texture is drawn from; null for an unknown texture.
   const TextureStore::View* ViewOf(HTEXTURE tex);
   void Flush();
@@ -66,6 +70,7 @@ class GfxRenderer {
   bool inScene_ = false;
   std::atomic<bool> batching_{true};
   std::atomic<bool> reordering_{true};
+  std::atomic<bool> trimming_{true};
   int screenWidth_ = 0;
   int screenHeight_ = 0;
   GLuint white_ = 0;

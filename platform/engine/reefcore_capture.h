@@ -29,14 +29,22 @@ void Engine_SetBatching(bool on);
 // (on, the default), or only the batch being collected (off).
 void Engine_SetBatchReordering(bool on);
 
+// Quads are cut down to the part of their texture whose alpha is above 0 (on, the default), or drawn
+// whole (off).
+void Engine_SetQuadTrimming(bool on);
+
 struct EngineFrameStats {
   int drawCalls = 0;
   int quads = 0;
   // Of the quads, those that lay wholly off the surface and were not drawn.
   int culledQuads = 0;
+  // Of the quads, those cut down to the part of their texture that shows, or not drawn as none does.
+  int trimmedQuads = 0;
   int lines = 0;
   // Times the queued batches went out (each a vertex upload followed by their draw calls).
   int flushes = 0;
+  // Pixels inside the quads drawn (after trimming, before clipping).
+  double quadPixels = 0;
 };
 
 // What the last presented frame drew, render-target scenes included.

@@ -956,6 +956,10 @@ void Engine_SetBatchReordering(bool on) {
   if (ReefCore* engine = ReefCore::Live()) engine->SetReordering(on);
 }
 
+void Engine_SetQuadTrimming(bool on) {
+  if (ReefCore* engine = ReefCore::Live()) engine->SetTrimming(on);
+}
+
 EngineFrameStats Engine_GetFrameStats() {
   ReefCore* engine = ReefCore::Live();
   return engine ? engine->FrameStats() : EngineFrameStats();

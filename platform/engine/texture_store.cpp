@@ -71,6 +71,7 @@ HTEXTURE TextureStore::CreateFromPixels(int width, int height, std::vector<uint3
   texture->width = width;
   texture->height = height;
   texture->pixels = std::move(pixels);
+  texture->alpha = std::make_unique<AlphaTiles>(texture->pixels.data(), width, height);
   texture->dirty.Add(0, 0, width, height);
   return Add(std::move(texture));
 }
@@ -136,6 +137,7 @@ HTEXTURE TextureStore::CreateInPage(int width, int height, const uint32_t* pixel
   texture->page = page->handle;
   texture->pageX = x + 1;
   texture->pageY = y + 1;
+  texture->alpha = std::make_unique<AlphaTiles>(pixels, width, height);
   if (pixels) {
     WriteToPage(*texture, pixels, 0, 0, width, height);
   } else {
@@ -218,6 +220,29 @@ bool TextureStore::Resolve(HTEXTURE tex, View* view) {
   return true;
 }
 
+bool TextureStore::AlphaOf(HTEXTURE tex, const TexelRect* region, TexelRect* visible, bool* opaque) {
+  // Regions a texture is drawn from are few (its frames); a cache that grows past this starts again.
+  constexpr size_t kMaxRegions = 1024;
+  std::lock_guard<std::mutex> lock(mutex_);
+  Texture* texture = FindTexture(tex);
+  if (!texture || !texture->alpha || (texture->locked && !texture->lockReadonly)) return false;
+  *opaque = texture->alpha->Opaque();
+  if (!region) return true;
+  const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(region->left)) |
+                       static_cast<uint64_t>(static_cast<uint16_t>(region->top)) << 16 |
+                       static_cast<uint64_t>(static_cast<uint16_t>(region->right)) << 32 |
+                       static_cast<uint64_t>(static_cast<uint16_t>(region->bottom)) << 48;
+  auto known = texture->visibleIn.find(key);
+  if (known != texture->visibleIn.end()) {
+    *visible = known->second;
+    return true;
+  }
+  if (texture->visibleIn.size() >= kMaxRegions) texture->visibleIn.clear();
+  *visible = texture->alpha->Bounds(*region);
+  texture->visibleIn.emplace(key, *visible);
+  return true;
+}
+
 bool TextureStore::GetSize(HTEXTURE tex, int* width, int* height) {
   std::lock_guard<std::mutex> lock(mutex_);
   Texture* texture = FindTexture(tex);
@@ -279,6 +304,12 @@ void TextureStore::Unlock(HTEXTURE tex) {
   Texture* texture = FindTexture(tex);
   if (!texture || !texture->locked) return;
   texture->locked = false;
+  if (!texture->lockReadonly && texture->alpha) {
+    const TexelRect written{texture->lockLeft, texture->lockTop, texture->lockLeft + texture->lockWidth,
+                            texture->lockTop + texture->lockHeight};
+    texture->alpha->Update(texture->pixels.data(), written);
+    texture->visibleIn.clear();
+  }
   if (texture->page) {
     if (!texture->lockReadonly) {
       WriteToPage(*texture, texture->pixels.data(), texture->lockLeft, texture->lockTop, texture->lockWidth,

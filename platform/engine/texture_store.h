@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/alpha_tiles.h"
 #include "platform/engine/atlas_space.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/gl_api.h"
@@ -64,6 +65,10 @@ class TextureStore {
     bool inAtlas;
   };
   bool Resolve(HTEXTURE tex, View* view);
+  // What a texture's texels show: the smallest rectangle inside region that holds every texel whose
+  // alpha is above 0 (when region is not null), and whether every texel is opaque. False when that is
+  // not known: a render target's texture, a texture being written.
+  bool AlphaOf(HTEXTURE tex, const TexelRect* region, TexelRect* visible, bool* opaque);
   // Bytes of pixels given back since the last call.
   size_t TakeReleasedBytes() { return releasedBytes_.exchange(0); }
   // Changes whenever a texture is freed: a View taken before may be stale.
@@ -108,6 +113,8 @@ class TextureStore {
     bool isPage = false;
     std::string file;  // the image file to decode the pixels from again; empty once written
     bool filePacket = false;
+    std::unique_ptr<AlphaTiles> alpha;  // none for a render target's texture
+    std::unordered_map<uint64_t, TexelRect> visibleIn;  // AlphaOf's answers, by region
   };
   struct Target {
     int width = 0;

@@ -35,6 +35,7 @@ namespace {
 
 constexpr int kTargets = 300;
 constexpr size_t kBullets = 150;
+bool wholeQuads = false;
 
 // Six players; the own one at chair 4.
 class FullTable : public RecordingHall {
@@ -61,6 +62,13 @@ class BenchRoom : public GameRoom {
 double ThreadCpuMs() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// All threads', the rasteriser's included.
+double ProcessCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
@@ -97,6 +105,7 @@ struct Table {
     }
     // The game never reads its frames back; a readback would make every frame wait for the rasteriser.
     Engine_KeepFrames(false);
+    Engine_SetQuadTrimming(!wholeQuads);
     GuiRoot::Instance()->Init(1366, 768);
     room = std::make_unique<BenchRoom>();
     std::atomic<int32_t> progress{0};
@@ -181,7 +190,8 @@ void BM_FullTableFrame(benchmark::State& state) {
   }
   HGE* engine = table->screen.Engine();
   double frameCpu = 0, renderCpu = 0, endSceneCpu = 0, drawCalls = 0, flushes = 0, quads = 0, culled = 0;
-  double targetsOnField = 0;
+  double targetsOnField = 0, trimmed = 0, quadPixels = 0;
+  const double processStart = ProcessCpuMs();
   for (auto _ : state) {
     table->TopUpBullets();
     const double start = ThreadCpuMs();
@@ -199,9 +209,12 @@ void BM_FullTableFrame(benchmark::State& state) {
     flushes += stats.flushes;
     quads += stats.quads;
     culled += stats.culledQuads;
+    trimmed += stats.trimmedQuads;
+    quadPixels += stats.quadPixels;
     targetsOnField += table->room->GetTargetManager()->CountOnScreen();
   }
   const double frames = static_cast<double>(state.iterations());
+  state.counters["process_cpu_ms"] = (ProcessCpuMs() - processStart) / frames;
   state.counters["game_cpu_ms"] = (frameCpu + renderCpu) / frames;
   state.counters["frame_cpu_ms"] = frameCpu / frames;
   state.counters["render_cpu_ms"] = renderCpu / frames;
@@ -211,6 +224,9 @@ void BM_FullTableFrame(benchmark::State& state) {
   state.counters["flushes"] = flushes / frames;
   state.counters["quads"] = quads / frames;
   state.counters["culled_quads"] = culled / frames;
+  state.counters["trimmed_quads"] = trimmed / frames;
+  // Millions of pixels inside the quads drawn.
+  state.counters["quad_mpx"] = quadPixels / frames / 1e6;
   state.counters["targets_on_field"] = targetsOnField / frames;
   state.counters["bullets"] = static_cast<double>(table->room->GetBulletManager()->Bullets().size());
   state.counters["rss_mb"] = ResidentMb();
@@ -225,6 +241,8 @@ int main(int argc, char** argv) {
   if (chdir(GAME_FOLDER) != 0) return 1;
   Engine_SetHost(WinEngineHost());
   benchmark::Initialize(&argc, argv);
+  // --whole-quads: the engine draws quads whole instead of cut to the part of their texture that shows.
+  wholeQuads = argc > 1 && std::strcmp(argv[1], "--whole-quads") == 0;
   benchmark::RunSpecifiedBenchmarks();
   return 0;
 }
