@@ -408,15 +408,15 @@ EngineFrameStats GfxRenderer::TakeStats() {
 void GfxRenderer::ReadScreen(std::vector<uint32_t>* pixels) {
   const size_t w = static_cast<size_t>(screenWidth_);
   const size_t h = static_cast<size_t>(screenHeight_);
-  std::vector<uint32_t> bottomUp(w * h);
+  pixels->resize(w * h);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, screenWidth_, screenHeight_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
-  pixels->resize(w * h);
-  for (size_t row = 0; row < h; ++row) {
-    const uint32_t* src = bottomUp.data() + (h - 1 - row) * w;
-    uint32_t* dst = pixels->data() + row * w;
-    // The screen shows no alpha.
-    for (size_t x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
+  glReadPixels(0, 0, screenWidth_, screenHeight_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels->data());
+  // OpenGL's rows come bottom up; turned in place.
+  for (size_t row = 0; row < h / 2; ++row) {
+    uint32_t* top = pixels->data() + row * w;
+    std::swap_ranges(top, top + w, pixels->data() + (h - 1 - row) * w);
   }
+  // The screen shows no alpha.
+  for (uint32_t& pixel : *pixels) pixel |= 0xFF000000u;
 }

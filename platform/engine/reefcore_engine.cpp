@@ -516,8 +516,11 @@ void ReefCore::System_SetState(hgeIntState state, int value) {
 void ReefCore::System_SetState(hgeStringState state, const char* value) {
   switch (state) {
     case HGE_TITLE: {
+      // The game sets its title every frame; only a new one goes to the window, which costs time.
+      const char* title = value ? value : "";
       std::lock_guard<std::mutex> lock(titleMutex_);
-      title_ = value ? value : "";
+      if (title_ == title) break;
+      title_ = title;
       titleChanged_ = true;
       break;
     }
@@ -730,7 +733,7 @@ void ReefCore::PresentScreen() {
                     captures_.end());
   }
   if (keepFrames_ || !capturePath.empty()) {
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t>& pixels = readFrame_;
     renderer_.ReadScreen(&pixels);
     if (!capturePath.empty()) {
       if (WritePngFile(capturePath.c_str(), pixels.data(), screenWidth_, screenHeight_)) {

@@ -215,6 +215,7 @@ class ReefCore final : public HGE {
   std::mutex frameMutex_;
   std::atomic<bool> keepFrames_{false};
   std::vector<uint32_t> lastFrame_;
+  std::vector<uint32_t> readFrame_;  // the frame being read back: the one kept before, to be overwritten
   int lastFrameWidth_ = 0;
   int lastFrameHeight_ = 0;
   struct PendingCapture {
