@@ -53,7 +53,7 @@ hgeVertex* BatchQueue::Add(const Key& key, const Box& box, size_t count, bool ma
     if (count_ == batches_.size()) batches_.emplace_back();
     into = &batches_[count_++];
     into->key = key;
-    into->vertices.clear();
+    into->vertexCount = 0;
     into->boxes.clear();
   }
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -62,14 +62,18 @@ hgeVertex* BatchQueue::Add(const Key& key, const Box& box, size_t count, bool ma
   into->boxes.push_back(stored);
   into->bounds = {std::min(into->bounds.left, stored.left), std::min(into->bounds.top, stored.top),
                   std::max(into->bounds.right, stored.right), std::max(into->bounds.bottom, stored.bottom)};
-  const size_t first = into->vertices.size();
-  into->vertices.resize(first + count);
-  return into->vertices.data() + first;
+  const size_t first = into->vertexCount;
+  // Grown by doubling and never shrunk: queuing a primitive costs no allocation once the scenes are warm.
+  if (first + count > into->storage.size()) {
+    into->storage.resize(std::max(2 * into->storage.size(), first + count));
+  }
+  into->vertexCount = first + count;
+  return into->storage.data() + first;
 }
 
 size_t BatchQueue::VertexCount() const {
   size_t total = 0;
-  for (size_t i = 0; i < count_; ++i) total += batches_[i].vertices.size();
+  for (size_t i = 0; i < count_; ++i) total += batches_[i].vertexCount;
   return total;
 }
 

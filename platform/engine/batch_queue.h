@@ -42,9 +42,11 @@ class BatchQueue {
   };
   struct Batch {
     Key key;
-    std::vector<hgeVertex> vertices;
+    std::vector<hgeVertex> storage;  // the first vertexCount are queued; it keeps its size between scenes
+    size_t vertexCount = 0;
     std::vector<Box> boxes;  // one per primitive
     Box bounds;
+    const hgeVertex* Vertices() const { return storage.data(); }
   };
   static constexpr size_t kMaxBatches = 32;
 

@@ -93,8 +93,8 @@ void GfxRenderer::Attach(const GlApi* gl, int screenWidth, int screenHeight) {
   glEnableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 
-  // The vertices of a batch go up in one buffer and are drawn as quads, which the software rasteriser
-  // takes as rectangles where they are; two triangles each cost it more than twice as much.
+  // The vertices of a batch go up in one buffer and are drawn as quads: four vertices a quad, where
+  // triangles take six, or an index list that costs the software rasteriser more than it saves.
   gl_->GenBuffers(1, &vertexBuffer_);
   gl_->BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   // Offsets into the vertex buffer; hgeVertex's ARGB colour is BGRA in memory.
@@ -315,18 +315,11 @@ GLuint GfxRenderer::TextureOf(uintptr_t source) {
 void GfxRenderer::Flush() {
   if (queue_.Empty()) return;
   ++stats_.flushes;
-  // One upload for all the batches.
-  upload_.resize(queue_.VertexCount());
-  hgeVertex* next = upload_.data();
-  for (size_t i = 0; i < queue_.Size(); ++i) {
-    next = std::copy(queue_[i].vertices.begin(), queue_[i].vertices.end(), next);
-  }
-  gl_->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(hgeVertex)),
-                  upload_.data(), GL_STREAM_DRAW);
+  Upload();
   size_t first = 0;
   for (size_t i = 0; i < queue_.Size(); ++i) {
     const BatchQueue::Batch& batch = queue_[i];
-    const size_t count = batch.vertices.size();
+    const size_t count = batch.vertexCount;
     if (const GLuint texture = TextureOf(batch.key.source)) {
       glBindTexture(GL_TEXTURE_2D, texture);
       ApplyBlend(batch.key.blend);
@@ -338,6 +331,24 @@ void GfxRenderer::Flush() {
     first += count;
   }
   queue_.Clear();
+}
+
+// The batches one after the other in one buffer, each copied once, straight from where it was queued.
+void GfxRenderer::Upload() {
+  if (queue_.Size() == 1) {
+    gl_->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(queue_[0].vertexCount * sizeof(hgeVertex)),
+                    queue_[0].Vertices(), GL_STREAM_DRAW);
+    return;
+  }
+  gl_->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(queue_.VertexCount() * sizeof(hgeVertex)), nullptr,
+                  GL_STREAM_DRAW);
+  size_t offset = 0;
+  for (size_t i = 0; i < queue_.Size(); ++i) {
+    const size_t bytes = queue_[i].vertexCount * sizeof(hgeVertex);
+    gl_->BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+                       queue_[i].Vertices());
+    offset += bytes;
+  }
 }
 
 void GfxRenderer::ApplyBlend(int blend) {

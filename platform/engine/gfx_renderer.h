@@ -58,6 +58,7 @@ class GfxRenderer {
   // Where a texture is drawn from; null for an unknown texture.
   const TextureStore::View* ViewOf(HTEXTURE tex);
   void Flush();
+  void Upload();
   void ApplyBlend(int blend);
   void ApplyProjection();
   // Sets OpenGL's scissor state unless it holds this clipping already.
@@ -83,7 +84,6 @@ class GfxRenderer {
   bool zbuffer_ = false;
 
   BatchQueue queue_;
-  std::vector<hgeVertex> upload_;  // the queue's vertices, batch after batch
   int appliedBlend_ = -1;
 
   BatchQueue::Clip clip_;         // for the quads queued from now on

@@ -28,6 +28,7 @@ bool GlApi::Load() {
   ok &= Fetch(&DeleteBuffers, "glDeleteBuffers");
   ok &= Fetch(&BindBuffer, "glBindBuffer");
   ok &= Fetch(&BufferData, "glBufferData");
+  ok &= Fetch(&BufferSubData, "glBufferSubData");
   if (!(Fetch(&FenceSync, "glFenceSync") && Fetch(&ClientWaitSync, "glClientWaitSync") &&
         Fetch(&DeleteSync, "glDeleteSync")))
     FenceSync = nullptr;

@@ -23,6 +23,7 @@ struct GlApi {
   PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
   PFNGLBINDBUFFERPROC BindBuffer = nullptr;
   PFNGLBUFFERDATAPROC BufferData = nullptr;
+  PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
   // Fences, where the context has them (a frame waits for the one before it).
   PFNGLFENCESYNCPROC FenceSync = nullptr;
   PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;

@@ -24,8 +24,8 @@ BatchQueue::Box Square(float x, float y) {
 // Which batch (by position) each vertex block went to.
 size_t BatchHolding(const BatchQueue& queue, const hgeVertex* vertices) {
   for (size_t i = 0; i < queue.Size(); ++i) {
-    const std::vector<hgeVertex>& v = queue[i].vertices;
-    if (!v.empty() && vertices >= v.data() && vertices < v.data() + v.size()) return i;
+    const BatchQueue::Batch& batch = queue[i];
+    if (vertices >= batch.Vertices() && vertices < batch.Vertices() + batch.vertexCount) return i;
   }
   return queue.Size();
 }
