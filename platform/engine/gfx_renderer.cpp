@@ -33,6 +33,13 @@ void SetColorCombine(bool add) {
 }
 
 constexpr int kBlendBits = BLEND_COLORADD | BLEND_ALPHABLEND | BLEND_ZWRITE;
+// Beside the blend modes in a batch's state: alpha blending of a source whose alpha is 1, drawn with
+// blending off.
+constexpr int kWithoutBlending = 1 << 8;
+
+bool OpaqueCorners(const hgeQuad& quad) {
+  return std::all_of(std::begin(quad.v), std::end(quad.v), [](const hgeVertex& v) { return (v.col >> 24) == 0xFF; });
+}
 
 // Whether a quad samples only inside its texture (half a pixel beyond the edges still reads the edge
 // pixels, as clamping does): only such a quad may draw from an atlas page.
@@ -218,7 +225,7 @@ void GfxRenderer::RenderQuad(const hgeQuad& quad) {
     ++stats_.culledQuads;
     return;
   }
-  const int blend = quad.blend & kBlendBits;
+  int blend = quad.blend & kBlendBits;
   const TextureStore::View* view = quad.tex ? ViewOf(quad.tex) : nullptr;
   if (quad.tex && !view) {
     if (quad.tex != lastBadTexture_) {
@@ -228,12 +235,8 @@ void GfxRenderer::RenderQuad(const hgeQuad& quad) {
     return;
   }
   hgeQuad part;
-  const hgeQuad* drawn = &quad;
-  // Under a depth buffer, a quad that writes depth does so for its transparent texels too.
-  if (view && trimming_ && !(zbuffer_ && (blend & BLEND_ZWRITE))) {
-    drawn = Trimmed(quad, *view, &part);
-    if (!drawn) return;
-  }
+  const hgeQuad* drawn = fillSaving_ ? Saved(quad, view, &blend, &part) : &quad;
+  if (!drawn) return;
   stats_.quadPixels += QuadArea(*drawn);
   const BatchQueue::Box box = BatchQueue::BoxOf(drawn->v, 4);
   if (!view || !view->inAtlas || !InsideEdges(*drawn, *view)) {
@@ -249,13 +252,24 @@ void GfxRenderer::RenderQuad(const hgeQuad& quad) {
   if (!batching_) Flush();
 }
 
-const hgeQuad* GfxRenderer::Trimmed(const hgeQuad& quad, const TextureStore::View& view, hgeQuad* part) {
+const hgeQuad* GfxRenderer::Saved(const hgeQuad& quad, const TextureStore::View* view, int* blend,
+                                  hgeQuad* part) {
   QuadTrim trim;
+  // Under a depth buffer, a quad that writes depth does so for its transparent texels too.
+  const bool mayTrim =
+      view && !(zbuffer_ && (*blend & BLEND_ZWRITE)) && trim.Take(quad, view->width, view->height);
+  const bool mayBeOpaque = (*blend & BLEND_ALPHABLEND) && OpaqueCorners(quad);
+  if (!mayTrim && !mayBeOpaque) return &quad;
   TexelRect visible;
-  bool opaque = false;
-  if (!trim.Take(quad, view.width, view.height) || !textures_.AlphaOf(quad.tex, &trim.Sampled(), &visible, &opaque)) {
-    return &quad;
+  bool opaque = true;  // the white of no texture
+  if (view && !textures_.AlphaOf(quad.tex, mayTrim ? &trim.Sampled() : nullptr, &visible, &opaque)) return &quad;
+  // A source alpha of 1 everywhere: blending writes the source, and the rasteriser need not read the
+  // destination.
+  if (mayBeOpaque && opaque) {
+    *blend |= kWithoutBlending;
+    ++stats_.unblendedQuads;
   }
+  if (!mayTrim) return &quad;
   switch (trim.CutTo(visible, part)) {
     case QuadTrim::Cut::kWhole:
       return &quad;
@@ -358,6 +372,13 @@ void GfxRenderer::ApplyBlend(int blend) {
     glBlendFunc(GL_SRC_ALPHA, (blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
   }
   if (changed & BLEND_ZWRITE) glDepthMask((blend & BLEND_ZWRITE) ? GL_TRUE : GL_FALSE);
+  if (changed & kWithoutBlending) {
+    if (blend & kWithoutBlending) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+    }
+  }
   appliedBlend_ = blend;
 }
 

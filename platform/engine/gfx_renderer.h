@@ -40,7 +40,7 @@ class GfxRenderer {
   }
   void SetBatching(bool on) { batching_ = on; }
   void SetReordering(bool on) { reordering_ = on; }
-  void SetTrimming(bool on) { trimming_ = on; }
+  void SetFillSaving(bool on) { fillSaving_ = on; }
   // What was drawn since the last call.
   EngineFrameStats TakeStats();
   // The screen's back buffer as ARGB, top row first.
@@ -53,8 +53,9 @@ class GfxRenderer {
   hgeVertex* Append(const BatchQueue::Key& key, const BatchQueue::Box& box, size_t count);
   // The texture that a batch draws from, up to date; 0 when it cannot be drawn.
   GLuint TextureOf(uintptr_t source);
-  // The quad, or the part of it that draws every pixel it changes (in *part); null when it changes none.
-  const hgeQuad* Trimmed(const hgeQuad& quad, const TextureStore::View& view, hgeQuad* part);
+  // Less for the rasteriser to do: the quad, or the part of it that changes every pixel the quad changes
+  // (in *part), null when it changes none; blend gains kWithoutBlending where blending changes nothing.
+  const hgeQuad* Saved(const hgeQuad& quad, const TextureStore::View* view, int* blend, hgeQuad* part);
   // Where a texture is drawn from; null for an unknown texture.
   const TextureStore::View* ViewOf(HTEXTURE tex);
   void Flush();
@@ -71,7 +72,7 @@ class GfxRenderer {
   bool inScene_ = false;
   std::atomic<bool> batching_{true};
   std::atomic<bool> reordering_{true};
-  std::atomic<bool> trimming_{true};
+  std::atomic<bool> fillSaving_{true};
   int screenWidth_ = 0;
   int screenHeight_ = 0;
   GLuint white_ = 0;

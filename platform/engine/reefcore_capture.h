@@ -29,9 +29,9 @@ void Engine_SetBatching(bool on);
 // (on, the default), or only the batch being collected (off).
 void Engine_SetBatchReordering(bool on);
 
-// Quads are cut down to the part of their texture whose alpha is above 0 (on, the default), or drawn
-// whole (off).
-void Engine_SetQuadTrimming(bool on);
+// Quads are cut down to the part of their texture whose alpha is above 0, and alpha-blended quads whose
+// source alpha is 1 everywhere drawn without blending (on, the default); or drawn as given (off).
+void Engine_SetFillSaving(bool on);
 
 struct EngineFrameStats {
   int drawCalls = 0;
@@ -40,6 +40,8 @@ struct EngineFrameStats {
   int culledQuads = 0;
   // Of the quads, those cut down to the part of their texture that shows, or not drawn as none does.
   int trimmedQuads = 0;
+  // Of the quads, those alpha-blended with a source alpha of 1 all over, drawn without blending.
+  int unblendedQuads = 0;
   int lines = 0;
   // Times the queued batches went out (each a vertex upload followed by their draw calls).
   int flushes = 0;

@@ -959,8 +959,8 @@ void Engine_SetBatchReordering(bool on) {
   if (ReefCore* engine = ReefCore::Live()) engine->SetReordering(on);
 }
 
-void Engine_SetQuadTrimming(bool on) {
-  if (ReefCore* engine = ReefCore::Live()) engine->SetTrimming(on);
+void Engine_SetFillSaving(bool on) {
+  if (ReefCore* engine = ReefCore::Live()) engine->SetFillSaving(on);
 }
 
 EngineFrameStats Engine_GetFrameStats() {

@@ -106,7 +106,7 @@ class ReefCore final : public HGE {
   bool GetLastFrame(std::vector<uint32_t>* pixels, int* width, int* height);
   void SetBatching(bool on) { renderer_.SetBatching(on); }
   void SetReordering(bool on) { renderer_.SetReordering(on); }
-  void SetTrimming(bool on) { renderer_.SetTrimming(on); }
+  void SetFillSaving(bool on) { renderer_.SetFillSaving(on); }
   EngineFrameStats FrameStats();
   int ChannelVolume(HCHANNEL channel) { return sound_.ChannelVolume(channel); }
 

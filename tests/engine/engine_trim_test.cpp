@@ -1,9 +1,9 @@
-// The real engine, headless: quads cut down to the part of their texture that shows put the pixels that
-// whole quads put (but for the rasteriser's rounding) on the screen, into a render target, and into a
-// render target with a depth buffer: sprites of frames of strip textures with transparent margins,
-// turned, scaled, mirrored, in every blend mode, of one colour or with corners of different colours,
-// drawn beyond their texture's edges now and then, from textures in atlas pages and of their own, one
-// rewritten between scenes.
+// The real engine, headless: quads cut down to the part of their texture that shows, and opaque quads
+// drawn without blending, put the pixels that quads drawn as given put (but for the rasteriser's
+// rounding) on the screen, into a render target, and into a render target with a depth buffer: sprites
+// of frames of strip textures with transparent margins or opaque, turned, scaled, mirrored, in every
+// blend mode, of one colour or with corners of different colours, drawn beyond their texture's edges
+// now and then, from textures in atlas pages and of their own, all rewritten between scenes.
 
 #include <algorithm>
 #include <cmath>
@@ -32,12 +32,13 @@ uint32_t Shade(uint32_t color, float along, float down) {
 }
 
 // A texture of `frames` frames side by side, each showing noise (alpha 0 now and then, translucent and
-// opaque) inside a transparent margin of its own.
+// opaque) inside a transparent margin of its own; or opaque noise.
 struct Strip {
   HTEXTURE tex = 0;
   int frames = 1;
   int frameWidth = 0;
   int height = 0;
+  bool opaque = false;
 };
 
 class EngineTrimTest : public EngineTest {
@@ -47,7 +48,7 @@ class EngineTrimTest : public EngineTest {
     StartEngine();
   }
   void TearDown() override {
-    Engine_SetQuadTrimming(true);
+    Engine_SetFillSaving(true);
     EngineTest::TearDown();
   }
 
@@ -56,30 +57,41 @@ class EngineTrimTest : public EngineTest {
     std::vector<uint32_t> target;
     std::vector<uint32_t> depthTarget;
     int trimmedQuads = 0;
+    int unblendedQuads = 0;
   };
 
   Pictures Draw(bool trimming) {
-    Engine_SetQuadTrimming(trimming);
+    Engine_SetFillSaving(trimming);
     std::mt19937 random(5);
     // Frames of 24 x 24 and 40 x 30 in atlas pages, of 64 x 64 and 150 x 100 in textures of their own.
-    strips_ = {MakeStrip(1, 24, 24, random), MakeStrip(3, 40, 30, random), MakeStrip(8, 64, 64, random),
-               MakeStrip(2, 150, 100, random)};
+    strips_ = {MakeStrip(1, 24, 24, random),        MakeStrip(3, 40, 30, random),
+               MakeStrip(8, 64, 64, random),        MakeStrip(2, 150, 100, random),
+               MakeStrip(1, 30, 30, random, true), MakeStrip(1, 160, 90, random, true)};
     Pictures pictures;
     const HTARGET target = hge_->Target_Create(kTargetWidth, kTargetHeight, false);
     const HTARGET depthTarget = hge_->Target_Create(kTargetWidth, kTargetHeight, true);
-    DrawOnTarget(target, 1, &pictures.target, &pictures.trimmedQuads);
+    DrawOnTarget(target, 1, &pictures.target);
+    Tally(&pictures);
     for (Strip& strip : strips_) Paint(strip, random);
-    DrawOnTarget(depthTarget, 2, &pictures.depthTarget, &pictures.trimmedQuads);
+    DrawOnTarget(depthTarget, 2, &pictures.depthTarget);
+    Tally(&pictures);
     DrawFrame(0xFF405060, [&] { DrawScene(3, 2.0f); });
     pictures.screen = frame_;
-    pictures.trimmedQuads += Engine_GetFrameStats().trimmedQuads;
+    Tally(&pictures);
     for (const Strip& strip : strips_) hge_->Texture_Free(strip.tex);
     hge_->Target_Free(target);
     hge_->Target_Free(depthTarget);
     return pictures;
   }
 
-  void DrawOnTarget(HTARGET target, unsigned seed, std::vector<uint32_t>* pixels, int* trimmed) {
+  // What the last frame drew.
+  static void Tally(Pictures* pictures) {
+    const EngineFrameStats stats = Engine_GetFrameStats();
+    pictures->trimmedQuads += stats.trimmedQuads;
+    pictures->unblendedQuads += stats.unblendedQuads;
+  }
+
+  void DrawOnTarget(HTARGET target, unsigned seed, std::vector<uint32_t>* pixels) {
     ASSERT_NE(target, 0u);
     ASSERT_TRUE(hge_->Gfx_BeginScene(target));
     hge_->Gfx_Clear(0x40102030);
@@ -87,7 +99,6 @@ class EngineTrimTest : public EngineTest {
     hge_->Gfx_EndScene();
     hge_->Gfx_BeginScene();
     hge_->Gfx_EndScene();
-    *trimmed += Engine_GetFrameStats().trimmedQuads;
     const HTEXTURE texture = hge_->Target_GetTexture(target);
     const uint32_t* read = hge_->Texture_Lock(texture, true);
     ASSERT_NE(read, nullptr);
@@ -95,8 +106,8 @@ class EngineTrimTest : public EngineTest {
     hge_->Texture_Unlock(texture);
   }
 
-  Strip MakeStrip(int frames, int frameWidth, int height, std::mt19937& random) {
-    Strip strip{hge_->Texture_Create(frames * frameWidth, height), frames, frameWidth, height};
+  Strip MakeStrip(int frames, int frameWidth, int height, std::mt19937& random, bool opaque = false) {
+    Strip strip{hge_->Texture_Create(frames * frameWidth, height), frames, frameWidth, height, opaque};
     EXPECT_NE(strip.tex, 0u);
     Paint(strip, random);
     return strip;
@@ -107,15 +118,15 @@ class EngineTrimTest : public EngineTest {
     ASSERT_NE(pixels, nullptr);
     const int width = strip.frames * strip.frameWidth;
     for (int frame = 0; frame < strip.frames; ++frame) {
-      const int left = static_cast<int>(random() % 12), right = static_cast<int>(random() % 12);
-      const int top = static_cast<int>(random() % 12), bottom = static_cast<int>(random() % 12);
+      auto margin = [&] { return strip.opaque ? 0 : static_cast<int>(random() % 12); };
+      const int left = margin(), right = margin(), top = margin(), bottom = margin();
       for (int y = 0; y < strip.height; ++y) {
         for (int x = 0; x < strip.frameWidth; ++x) {
           const bool inside = x >= left && x < strip.frameWidth - right && y >= top && y < strip.height - bottom;
           uint32_t pixel = static_cast<uint32_t>(random());
           const uint32_t kind = random() % 4;
           if (kind == 0) pixel &= 0x00FFFFFF;
-          if (kind == 1) pixel |= 0xFF000000;
+          if (kind == 1 || strip.opaque) pixel |= 0xFF000000;
           pixels[y * width + frame * strip.frameWidth + x] = inside ? pixel : pixel & 0x00FFFFFF;
         }
       }
@@ -140,7 +151,7 @@ class EngineTrimTest : public EngineTest {
     const float angle = random() % 3 == 0 ? 0.0f : static_cast<float>(random() % 628) / 100;
     const float c = std::cos(angle), s = std::sin(angle);
     const float z = static_cast<float>(random() % 100) / 100.0f;
-    const uint32_t color = static_cast<uint32_t>(random()) | 0x80000000;
+    const uint32_t color = static_cast<uint32_t>(random()) | (random() % 3 == 0 ? 0xFF000000 : 0x80000000);
     const bool mixedColors = random() % 4 == 0;
     const bool mirrored = random() % 4 == 0;
     const bool transposed = random() % 6 == 0;
@@ -196,11 +207,13 @@ void ExpectAlike(const std::vector<uint32_t>& whole, const std::vector<uint32_t>
   EXPECT_LT(difference.pixels, static_cast<int>(whole.size() / 100)) << where;
 }
 
-TEST_F(EngineTrimTest, QuadsCutToWhatTheirTextureShowsDrawThePixelsOfWholeQuads) {
+TEST_F(EngineTrimTest, QuadsCutOrUnblendedDrawThePixelsOfQuadsDrawnAsGiven) {
   const Pictures whole = Draw(false);
   const Pictures cut = Draw(true);
   EXPECT_EQ(whole.trimmedQuads, 0);
   EXPECT_GT(cut.trimmedQuads, 300);
+  EXPECT_EQ(whole.unblendedQuads, 0);
+  EXPECT_GT(cut.unblendedQuads, 20);
   ASSERT_EQ(whole.screen.size(), static_cast<size_t>(kWidth * kHeight));
   ExpectAlike(whole.target, cut.target, "render target");
   ExpectAlike(whole.depthTarget, cut.depthTarget, "render target with a depth buffer");

@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kTargets = 300;
 constexpr size_t kBullets = 150;
-bool wholeQuads = false;
+bool noFillSaving = false;
 
 // Six players; the own one at chair 4.
 class FullTable : public RecordingHall {
@@ -105,7 +105,7 @@ struct Table {
     }
     // The game never reads its frames back; a readback would make every frame wait for the rasteriser.
     Engine_KeepFrames(false);
-    Engine_SetQuadTrimming(!wholeQuads);
+    Engine_SetFillSaving(!noFillSaving);
     GuiRoot::Instance()->Init(1366, 768);
     room = std::make_unique<BenchRoom>();
     std::atomic<int32_t> progress{0};
@@ -190,7 +190,7 @@ void BM_FullTableFrame(benchmark::State& state) {
   }
   HGE* engine = table->screen.Engine();
   double frameCpu = 0, renderCpu = 0, endSceneCpu = 0, drawCalls = 0, flushes = 0, quads = 0, culled = 0;
-  double targetsOnField = 0, trimmed = 0, quadPixels = 0;
+  double targetsOnField = 0, trimmed = 0, unblended = 0, quadPixels = 0;
   const double processStart = ProcessCpuMs();
   for (auto _ : state) {
     table->TopUpBullets();
@@ -210,6 +210,7 @@ void BM_FullTableFrame(benchmark::State& state) {
     quads += stats.quads;
     culled += stats.culledQuads;
     trimmed += stats.trimmedQuads;
+    unblended += stats.unblendedQuads;
     quadPixels += stats.quadPixels;
     targetsOnField += table->room->GetTargetManager()->CountOnScreen();
   }
@@ -225,6 +226,7 @@ void BM_FullTableFrame(benchmark::State& state) {
   state.counters["quads"] = quads / frames;
   state.counters["culled_quads"] = culled / frames;
   state.counters["trimmed_quads"] = trimmed / frames;
+  state.counters["unblended_quads"] = unblended / frames;
   // Millions of pixels inside the quads drawn.
   state.counters["quad_mpx"] = quadPixels / frames / 1e6;
   state.counters["targets_on_field"] = targetsOnField / frames;
@@ -241,8 +243,9 @@ int main(int argc, char** argv) {
   if (chdir(GAME_FOLDER) != 0) return 1;
   Engine_SetHost(WinEngineHost());
   benchmark::Initialize(&argc, argv);
-  // --whole-quads: the engine draws quads whole instead of cut to the part of their texture that shows.
-  wholeQuads = argc > 1 && std::strcmp(argv[1], "--whole-quads") == 0;
+  // --no-fill-saving: the engine draws quads as given, not cut to the part of their texture that shows
+  // nor without blending where it changes nothing.
+  noFillSaving = argc > 1 && std::strcmp(argv[1], "--no-fill-saving") == 0;
   benchmark::RunSpecifiedBenchmarks();
   return 0;
 }
