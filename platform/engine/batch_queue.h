@@ -55,8 +55,10 @@ class BatchQueue {
 
   // Room for count vertices of one primitive in a batch of this state, where drawing them gives what
   // drawing them after everything queued would give; with mayMove false only the last batch is taken.
+  // Given the primitive's corners (shape), a primitive whose box meets the box of a queued one but
+  // whose outline lies apart from it may pass it too. The caller fills the room before the next Add.
   // Null when a new batch is needed and the queue is full: draw the queue first.
-  hgeVertex* Add(const Key& key, const Box& box, size_t count, bool mayMove);
+  hgeVertex* Add(const Key& key, const Box& box, size_t count, bool mayMove, const hgeVertex* shape = nullptr);
   bool Empty() const { return count_ == 0; }
   size_t Size() const { return count_; }
   const Batch& operator[](size_t index) const { return batches_[index]; }
@@ -66,7 +68,8 @@ class BatchQueue {
  private:
   // Whether a primitive in this box may touch a pixel that one of the batch's primitives touches; true
   // also when finding out would take more than the tests left.
-  static bool Overlaps(const Batch& batch, const Box& box, size_t* testsLeft);
+  static bool Overlaps(const Batch& batch, const Box& box, const hgeVertex* shape, size_t count,
+                       size_t* testsLeft);
 
   std::vector<Batch> batches_;  // the first count_ are queued; the others keep their storage
   size_t count_ = 0;

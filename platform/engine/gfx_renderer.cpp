@@ -238,11 +238,10 @@ void GfxRenderer::RenderQuad(const hgeQuad& quad) {
   const hgeQuad* drawn = fillSaving_ ? Saved(quad, view, &blend, &part) : &quad;
   if (!drawn) return;
   stats_.quadPixels += QuadArea(*drawn);
-  const BatchQueue::Box box = BatchQueue::BoxOf(drawn->v, 4);
   if (!view || !view->inAtlas || !InsideEdges(*drawn, *view)) {
-    std::copy_n(drawn->v, 4, Append({BatchQueue::Primitive::kQuads, quad.tex, blend}, box, 4));
+    std::copy_n(drawn->v, 4, Append({BatchQueue::Primitive::kQuads, quad.tex, blend}, drawn->v, 4));
   } else {
-    hgeVertex* out = Append({BatchQueue::Primitive::kQuads, view->source, blend}, box, 4);
+    hgeVertex* out = Append({BatchQueue::Primitive::kQuads, view->source, blend}, drawn->v, 4);
     for (int i = 0; i < 4; ++i) {
       out[i] = drawn->v[i];
       out[i].tx = view->u0 + drawn->v[i].tx * view->uScale;
@@ -288,7 +287,7 @@ void GfxRenderer::RenderLine(float x1, float y1, float x2, float y2, uint32_t co
   // Through the centres of the pixels that integer coordinates name.
   const hgeVertex line[2] = {{x1 + 0.5f, y1 + 0.5f, z, color, 0, 0}, {x2 + 0.5f, y2 + 0.5f, z, color, 0, 0}};
   const BatchQueue::Key key{BatchQueue::Primitive::kLines, 0, BLEND_DEFAULT};
-  std::copy_n(line, 2, Append(key, BatchQueue::BoxOf(line, 2), 2));
+  std::copy_n(line, 2, Append(key, line, 2));
   ++stats_.lines;
   if (!batching_) Flush();
 }
@@ -306,14 +305,15 @@ const TextureStore::View* GfxRenderer::ViewOf(HTEXTURE tex) {
   return &entry.view;
 }
 
-hgeVertex* GfxRenderer::Append(const BatchQueue::Key& state, const BatchQueue::Box& box, size_t count) {
+hgeVertex* GfxRenderer::Append(const BatchQueue::Key& state, const hgeVertex* corners, size_t count) {
+  const BatchQueue::Box box = BatchQueue::BoxOf(corners, count);
   BatchQueue::Key key = state;
   key.clip = clip_;
   // Under a transform a line's width is not the box's margin: nothing moves then.
   const bool mayMove = reordering_ && transform_[5] == 0.0f && transform_[6] == 0.0f;
-  if (hgeVertex* out = queue_.Add(key, box, count, mayMove)) return out;
+  if (hgeVertex* out = queue_.Add(key, box, count, mayMove, corners)) return out;
   Flush();
-  return queue_.Add(key, box, count, mayMove);
+  return queue_.Add(key, box, count, mayMove, corners);
 }
 
 GLuint GfxRenderer::TextureOf(uintptr_t source) {

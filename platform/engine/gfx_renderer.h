@@ -49,8 +49,8 @@ class GfxRenderer {
  private:
   // Drawing is possible only inside a scene and on the render thread; anything else is ignored.
   bool CanDraw(const char* operation);
-  // Room for count vertices of one primitive with this state, whose pixels lie in box.
-  hgeVertex* Append(const BatchQueue::Key& key, const BatchQueue::Box& box, size_t count);
+  // Room for count vertices of one primitive with this state and these corners, to be filled with them.
+  hgeVertex* Append(const BatchQueue::Key& key, const hgeVertex* corners, size_t count);
   // The texture that a batch draws from, up to date; 0 when it cannot be drawn.
   GLuint TextureOf(uintptr_t source);
   // Less for the rasteriser to do: the quad, or the part of it that changes every pixel the quad changes

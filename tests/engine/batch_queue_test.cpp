@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -55,6 +56,34 @@ TEST(BatchQueueTest, APrimitiveJoinsItsStatePastBatchesItDoesNotMeet) {
     ASSERT_NE(at, nullptr) << c.name;
     EXPECT_EQ(queue.Size(), c.expectedBatches) << c.name;
     EXPECT_EQ(BatchHolding(queue, at), c.expectedBatches == 2 ? 0u : 2u) << c.name;
+  }
+}
+
+// Turned quads (diamonds of half-diagonal 10 around (c, c)), added with their outlines and filled as
+// the renderer fills them.
+const hgeVertex* AddDiamond(BatchQueue& queue, const Key& key, float c) {
+  const hgeVertex corners[4] = {{c, c - 10, 0, 0, 0, 0}, {c + 10, c, 0, 0, 0, 0}, {c, c + 10, 0, 0, 0, 0},
+                                {c - 10, c, 0, 0, 0, 0}};
+  hgeVertex* at = queue.Add(key, BatchQueue::BoxOf(corners, 4), 4, true, corners);
+  if (at) std::copy_n(corners, 4, at);
+  return at;
+}
+
+TEST(BatchQueueTest, TurnedQuadsWhoseBoxesMeetPassEachOtherWhenTheirOutlinesLieApart) {
+  struct Case {
+    float last;  // after a diamond of kA at 0, one of kB here; then one of kA at 28 (boxes meet)
+    size_t expectedBatches;
+  };
+  // Along the diagonal the last diamond starts 46 / sqrt(2) px out; kB at 14 ends 38 / sqrt(2) px out,
+  // farther apart than both margins; kB at 17 ends 44 / sqrt(2) px out, closer.
+  const Case cases[] = {{14, 2}, {17, 3}, {28, 3}};
+  for (const Case& c : cases) {
+    BatchQueue queue;
+    AddDiamond(queue, kA, 0);
+    AddDiamond(queue, kB, c.last);
+    const hgeVertex* at = AddDiamond(queue, kA, 28);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(queue.Size(), c.expectedBatches) << c.last;
   }
 }
 
