@@ -33,6 +33,10 @@ void Engine_SetBatchReordering(bool on);
 // source alpha is 1 everywhere drawn without blending (on, the default); or drawn as given (off).
 void Engine_SetFillSaving(bool on);
 
+// The OpenGL copy of a texture loaded from a file goes once the texture was not drawn for this many
+// presented frames (1800 at start), to be read from its file again when next drawn.
+void Engine_SetIdleTextureFrames(int frames);
+
 struct EngineFrameStats {
   int drawCalls = 0;
   int quads = 0;
@@ -45,6 +49,8 @@ struct EngineFrameStats {
   int lines = 0;
   // Times the queued batches went out (each a vertex upload followed by their draw calls).
   int flushes = 0;
+  // OpenGL copies of textures let go at this frame's end, unused for a while.
+  int idleTexturesReleased = 0;
   // Pixels inside the quads drawn (after trimming, before clipping).
   double quadPixels = 0;
 };

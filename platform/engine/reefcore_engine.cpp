@@ -716,7 +716,8 @@ void ReefCore::PresentScreen() {
     malloc_trim(0);
     releasedSinceTrim_ = 0;
   }
-  const EngineFrameStats stats = renderer_.TakeStats();
+  EngineFrameStats stats = renderer_.TakeStats();
+  stats.idleTexturesReleased = textures_.ReleaseIdleGl(idleTextureFrames_);
   std::string capturePath;
   {
     std::lock_guard<std::mutex> lock(frameMutex_);
@@ -961,6 +962,10 @@ void Engine_SetBatchReordering(bool on) {
 
 void Engine_SetFillSaving(bool on) {
   if (ReefCore* engine = ReefCore::Live()) engine->SetFillSaving(on);
+}
+
+void Engine_SetIdleTextureFrames(int frames) {
+  if (ReefCore* engine = ReefCore::Live()) engine->SetIdleTextureFrames(frames);
 }
 
 EngineFrameStats Engine_GetFrameStats() {

@@ -107,6 +107,7 @@ class ReefCore final : public HGE {
   void SetBatching(bool on) { renderer_.SetBatching(on); }
   void SetReordering(bool on) { renderer_.SetReordering(on); }
   void SetFillSaving(bool on) { renderer_.SetFillSaving(on); }
+  void SetIdleTextureFrames(int frames) { idleTextureFrames_ = frames > 0 ? static_cast<uint64_t>(frames) : 1; }
   EngineFrameStats FrameStats();
   int ChannelVolume(HCHANNEL channel) { return sound_.ChannelVolume(channel); }
 
@@ -216,6 +217,7 @@ class ReefCore final : public HGE {
   std::atomic<bool> keepFrames_{false};
   std::vector<uint32_t> lastFrame_;
   std::vector<uint32_t> readFrame_;  // the frame being read back: the one kept before, to be overwritten
+  std::atomic<uint64_t> idleTextureFrames_{1800};  // a minute at 30 frames a second
   int lastFrameWidth_ = 0;
   int lastFrameHeight_ = 0;
   struct PendingCapture {

@@ -377,6 +377,7 @@ GLuint TextureStore::PrepareTexture(uintptr_t source) {
   if (!OnRenderThread()) return 0;
   Texture* texture = FindAny(source);
   if (!texture) return 0;
+  texture->drawnInFrame = frame_;
   if (texture->page) {
     UploadOwnCopy(*texture);
     return texture->gl;
@@ -527,6 +528,26 @@ void TextureStore::ReleaseGl(Target& target) {
   if (target.depth) releasedRenderbuffers_.push_back(target.depth);
   target.framebuffer = 0;
   target.depth = 0;
+}
+
+int TextureStore::ReleaseIdleGl(uint64_t idleFrames) {
+  // Looked over a few times within idleFrames, not every frame.
+  constexpr uint64_t kLooksPerIdleTime = 4;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!OnRenderThread()) return 0;
+  ++frame_;
+  if (frame_ % std::max<uint64_t>(1, idleFrames / kLooksPerIdleTime) != 0) return 0;
+  int released = 0;
+  for (auto& entry : textures_) {
+    Texture& texture = *entry.second;
+    const bool readAgain = !texture.file.empty() && texture.pixels.empty() && !texture.locked;
+    if (!texture.gl || texture.page || texture.isPage || texture.target || !readAgain) continue;
+    if (frame_ - texture.drawnInFrame < idleFrames) continue;
+    ReleaseGl(texture);
+    releasedBytes_ += static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * sizeof(uint32_t);
+    ++released;
+  }
+  return released;
 }
 
 void TextureStore::DeleteReleasedGl() {

@@ -88,6 +88,10 @@ class TextureStore {
   bool PrepareTarget(HTARGET target, TargetInfo* info);
   // Deletes the OpenGL objects of freed textures and targets.
   void DeleteReleasedGl();
+  // Counts a presented frame. The OpenGL copies of textures that their files give again and that were
+  // not drawn in the last idleFrames frames go (scene pictures after a scene switch): they are decoded
+  // and go up again when next drawn. Returns how many went.
+  int ReleaseIdleGl(uint64_t idleFrames);
   // Deletes every OpenGL object and frees every texture and target (engine shutdown).
   void Clear();
 
@@ -113,6 +117,7 @@ class TextureStore {
     bool isPage = false;
     std::string file;  // the image file to decode the pixels from again; empty once written
     bool filePacket = false;
+    uint64_t drawnInFrame = 0;  // frame_ when last prepared for drawing
     std::unique_ptr<AlphaTiles> alpha;  // none for a render target's texture
     std::unordered_map<uint64_t, TexelRect> visibleIn;  // AlphaOf's answers, by region
   };
@@ -163,5 +168,6 @@ class TextureStore {
   std::vector<GLuint> releasedRenderbuffers_;
   const GlApi* gl_ = nullptr;
   std::thread::id renderThread_;
+  uint64_t frame_ = 0;  // frames presented, counted by ReleaseIdleGl
   int maxGlSide_ = kMaxSide;
 };

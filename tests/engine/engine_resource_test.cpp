@@ -298,6 +298,45 @@ TEST_F(EngineResourceTest, ALargeTextureFromAFileDrawsAndLocksAsBeforeItsPixelsW
   hge_->Texture_Free(tex);
 }
 
+TEST_F(EngineResourceTest, ALargeTextureFromAFileNotDrawnForAWhileGoesAndDrawsTheSameWhenDrawnAgain) {
+  constexpr int kSide = 200;  // too large for the atlas
+  std::vector<uint32_t> image(kSide * kSide);
+  for (int i = 0; i < kSide * kSide; ++i) image[i] = static_cast<uint32_t>(i * 2654435761u) | 0x40000000u;
+  ASSERT_TRUE(WritePngFile("idle.png", image.data(), kSide, kSide));
+  Engine_SetIdleTextureFrames(4);
+  const HTEXTURE tex = hge_->Texture_Load("idle.png");
+  ASSERT_NE(tex, 0u);
+  hgeQuad q = Quad(-10, -8, kWidth + 12, kHeight + 5, tex, BLEND_DEFAULT);
+  q.v[1].x += 7;  // not a rectangle: texels filtered, not copied
+  auto drawn = [&] {
+    DrawFrame(0xFF102030, [&] { hge_->Gfx_RenderQuad(&q); });
+    return frame_;
+  };
+  auto releasedOver = [&](int frames, bool drawing) {
+    int released = 0;
+    for (int i = 0; i < frames; ++i) {
+      if (drawing) {
+        drawn();
+      } else {
+        DrawFrame(0xFF102030, [] {});
+      }
+      released += Engine_GetFrameStats().idleTexturesReleased;
+    }
+    return released;
+  };
+  const std::vector<uint32_t> first = drawn();
+  EXPECT_EQ(releasedOver(12, true), 0) << "drawn every frame";
+  EXPECT_EQ(releasedOver(12, false), 1);
+  EXPECT_EQ(drawn(), first) << "read from its file again";
+
+  uint32_t* pixels = hge_->Texture_Lock(tex, false, 0, 0, 1, 1);
+  ASSERT_NE(pixels, nullptr);
+  pixels[0] = 0xFFFFFFFF;
+  hge_->Texture_Unlock(tex);
+  EXPECT_EQ(releasedOver(12, false), 0) << "written: its file no longer gives its pixels";
+  hge_->Texture_Free(tex);
+}
+
 TEST_F(EngineResourceTest, TheLogTakesWholeLinesFromManyThreads) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
