@@ -66,6 +66,16 @@ BatchQueue::Box BatchQueue::BoxOf(const hgeVertex* vertices, size_t count) {
   return box;
 }
 
+bool BatchQueue::WithinClip(const Box& box, const Clip& clip, Primitive primitive) {
+  // A quad touches the pixels whose centres it holds, give or take the rasteriser's sub-pixel grid; a
+  // line those whose centres lie within half a pixel of it.
+  const float slack = primitive == Primitive::kLines ? -0.75f : 0.25f;
+  return box.left + kMargin + slack >= static_cast<float>(clip.x) &&
+         box.top + kMargin + slack >= static_cast<float>(clip.y) &&
+         box.right - kMargin - slack <= static_cast<float>(clip.x + clip.w) &&
+         box.bottom - kMargin - slack <= static_cast<float>(clip.y + clip.h);
+}
+
 bool BatchQueue::Overlaps(const Batch& batch, const Box& box, const hgeVertex* shape, size_t count,
                           size_t* testsLeft) {
   if (!batch.bounds.Meets(box)) return false;

@@ -52,6 +52,8 @@ class BatchQueue {
 
   // The box of vertices, widened by a margin that covers the rasteriser's rounding and a line's width.
   static Box BoxOf(const hgeVertex* vertices, size_t count);
+  // Whether every pixel that a primitive with this box may touch lies inside the clipping rectangle.
+  static bool WithinClip(const Box& box, const Clip& clip, Primitive primitive);
 
   // Room for count vertices of one primitive in a batch of this state, where drawing them gives what
   // drawing them after everything queued would give; with mayMove false only the last batch is taken.

@@ -307,10 +307,12 @@ const TextureStore::View* GfxRenderer::ViewOf(HTEXTURE tex) {
 
 hgeVertex* GfxRenderer::Append(const BatchQueue::Key& state, const hgeVertex* corners, size_t count) {
   const BatchQueue::Box box = BatchQueue::BoxOf(corners, count);
-  BatchQueue::Key key = state;
-  key.clip = clip_;
   // Under a transform a line's width is not the box's margin: nothing moves then.
   const bool mayMove = reordering_ && transform_[5] == 0.0f && transform_[6] == 0.0f;
+  BatchQueue::Key key = state;
+  // Clipping takes no pixel from a primitive that lies inside the rectangle: where it may move, it may
+  // then join unclipped batches too (a name drawn inside its field).
+  if (!(mayMove && BatchQueue::WithinClip(box, clip_, state.primitive))) key.clip = clip_;
   if (hgeVertex* out = queue_.Add(key, box, count, mayMove, corners)) return out;
   Flush();
   return queue_.Add(key, box, count, mayMove, corners);

@@ -209,6 +209,27 @@ TEST_F(EngineGraphicsTest, AClearUnderClippingClearsOnlyTheRectangle) {
   EXPECT_TRUE(ColorNear(Pixel(45, 35), 0xFF00FF00, 0));
 }
 
+// Quads that lie inside the clipping rectangle lose nothing to it and share the draw call of quads
+// drawn without it.
+TEST_F(EngineGraphicsTest, QuadsInsideTheClippingDrawAsWithoutItInOneDrawCall) {
+  const hgeQuad left = Quad(2, 2, 12, 12, 0, BLEND_DEFAULT, 0xFFFF0000);
+  const hgeQuad middle = Quad(20, 10, 30, 20, 0, BLEND_DEFAULT, 0xFF00FF00);
+  const hgeQuad right = Quad(40, 30, 50, 40, 0, BLEND_DEFAULT, 0xFF0000FF);
+  auto draw = [&](bool clipped) {
+    DrawFrame(0xFF000000, [&] {
+      hge_->Gfx_RenderQuad(&left);
+      if (clipped) hge_->Gfx_SetClipping(17, 7, 16, 16);
+      hge_->Gfx_RenderQuad(&middle);
+      if (clipped) hge_->Gfx_SetClipping();
+      hge_->Gfx_RenderQuad(&right);
+    });
+    return frame_;
+  };
+  const std::vector<uint32_t> unclipped = draw(false);
+  EXPECT_EQ(draw(true), unclipped);
+  EXPECT_EQ(Engine_GetFrameStats().drawCalls, 1);
+}
+
 // A target drawn from before its first scene is made when it is first drawn, inside the scene of
 // another target: that scene goes on drawing into its own target, under its clipping.
 TEST_F(EngineGraphicsTest, ATargetMadeInsideAnotherTargetsSceneLeavesThatSceneAsItWas) {
@@ -368,11 +389,11 @@ TEST_F(EngineGraphicsTest, QuadsOfOneStateShareADrawCall) {
   }
   Engine_SetBatching(true);
 
-  // A change of clipping or transform ends a run.
+  // A clipping that cuts the quad, or a transform, ends a run.
   DrawFrame(0xFF000000, [&] {
     const hgeQuad q = Quad(0, 0, 4, 4, a, BLEND_DEFAULT);
     hge_->Gfx_RenderQuad(&q);
-    hge_->Gfx_SetClipping(0, 0, 10, 10);
+    hge_->Gfx_SetClipping(0, 0, 2, 10);
     hge_->Gfx_RenderQuad(&q);
     hge_->Gfx_SetTransform(0, 0, 5, 0, 0, 1, 1);
     hge_->Gfx_RenderQuad(&q);
