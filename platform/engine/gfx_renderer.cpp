@@ -36,6 +36,9 @@ constexpr int kBlendBits = BLEND_COLORADD | BLEND_ALPHABLEND | BLEND_ZWRITE;
 // Beside the blend modes in a batch's state: alpha blending of a source whose alpha is 1, drawn with
 // blending off.
 constexpr int kWithoutBlending = 1 << 8;
+// And: every sample at a texel centre, drawn with nearest filtering (the same texels, cheaper).
+constexpr int kAtTexelCentres = 1 << 9;
+constexpr double kNearestMinArea = 128 * 128;
 
 bool OpaqueCorners(const hgeQuad& quad) {
   return std::all_of(std::begin(quad.v), std::end(quad.v), [](const hgeVertex& v) { return (v.col >> 24) == 0xFF; });
@@ -99,6 +102,13 @@ void GfxRenderer::Attach(const GlApi* gl, int screenWidth, int screenHeight) {
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  if (gl_->BindSampler) {
+    gl_->GenSamplers(1, &nearest_);
+    gl_->SamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_->SamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_->SamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_->SamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
 
   // The vertices of a batch go up in one buffer and are drawn as quads: four vertices a quad, where
   // triangles take six, or an index list that costs the software rasteriser more than it saves.
@@ -115,8 +125,9 @@ void GfxRenderer::Detach() {
   if (gl_) {
     glDeleteTextures(1, &white_);
     gl_->DeleteBuffers(1, &vertexBuffer_);
+    if (nearest_) gl_->DeleteSamplers(1, &nearest_);
   }
-  white_ = vertexBuffer_ = 0;
+  white_ = vertexBuffer_ = nearest_ = 0;
   gl_ = nullptr;
   inScene_ = false;
   queue_.Clear();
@@ -237,6 +248,7 @@ void GfxRenderer::RenderQuad(const hgeQuad& quad) {
   hgeQuad part;
   const hgeQuad* drawn = fillSaving_ ? Saved(quad, view, &blend, &part) : &quad;
   if (!drawn) return;
+  if (fillSaving_) blend |= Sampling(*drawn, view);
   stats_.quadPixels += QuadArea(*drawn);
   if (!view || !view->inAtlas || !InsideEdges(*drawn, *view)) {
     std::copy_n(drawn->v, 4, Append({BatchQueue::Primitive::kQuads, quad.tex, blend}, drawn->v, 4));
@@ -280,6 +292,16 @@ const hgeQuad* GfxRenderer::Saved(const hgeQuad& quad, const TextureStore::View*
   }
   ++stats_.trimmedQuads;
   return nullptr;
+}
+
+int GfxRenderer::Sampling(const hgeQuad& quad, const TextureStore::View* view) {
+  // A small quad saves the rasteriser little, and a state of its own may cost it a draw call.
+  if (!nearest_ || !view || TransformActive() || QuadArea(quad) < kNearestMinArea ||
+      !SamplesTexelCentres(quad, view->width, view->height)) {
+    return 0;
+  }
+  ++stats_.nearestQuads;
+  return kAtTexelCentres;
 }
 
 void GfxRenderer::RenderLine(float x1, float y1, float x2, float y2, uint32_t color, float z) {
@@ -374,6 +396,7 @@ void GfxRenderer::ApplyBlend(int blend) {
     glBlendFunc(GL_SRC_ALPHA, (blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
   }
   if (changed & BLEND_ZWRITE) glDepthMask((blend & BLEND_ZWRITE) ? GL_TRUE : GL_FALSE);
+  if ((changed & kAtTexelCentres) && nearest_) gl_->BindSampler(0, (blend & kAtTexelCentres) ? nearest_ : 0);
   if (changed & kWithoutBlending) {
     if (blend & kWithoutBlending) {
       glDisable(GL_BLEND);

@@ -56,6 +56,8 @@ class GfxRenderer {
   // Less for the rasteriser to do: the quad, or the part of it that changes every pixel the quad changes
   // (in *part), null when it changes none; blend gains kWithoutBlending where blending changes nothing.
   const hgeQuad* Saved(const hgeQuad& quad, const TextureStore::View* view, int* blend, hgeQuad* part);
+  // kAtTexelCentres where every sample of the quad falls on a texel centre, else 0.
+  int Sampling(const hgeQuad& quad, const TextureStore::View* view);
   // Where a texture is drawn from; null for an unknown texture.
   const TextureStore::View* ViewOf(HTEXTURE tex);
   void Flush();
@@ -77,6 +79,7 @@ class GfxRenderer {
   int screenHeight_ = 0;
   GLuint white_ = 0;
   GLuint vertexBuffer_ = 0;
+  GLuint nearest_ = 0;  // a sampler with nearest filtering; 0 where the context has none
 
   // The scene's surface.
   int width_ = 0;

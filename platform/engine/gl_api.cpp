@@ -32,5 +32,9 @@ bool GlApi::Load() {
   if (!(Fetch(&FenceSync, "glFenceSync") && Fetch(&ClientWaitSync, "glClientWaitSync") &&
         Fetch(&DeleteSync, "glDeleteSync")))
     FenceSync = nullptr;
+  if (!(SDL_GL_ExtensionSupported("GL_ARB_sampler_objects") && Fetch(&GenSamplers, "glGenSamplers") &&
+        Fetch(&DeleteSamplers, "glDeleteSamplers") && Fetch(&BindSampler, "glBindSampler") &&
+        Fetch(&SamplerParameteri, "glSamplerParameteri")))
+    BindSampler = nullptr;
   return ok;
 }

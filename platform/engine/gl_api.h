@@ -29,6 +29,12 @@ struct GlApi {
   PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;
   PFNGLDELETESYNCPROC DeleteSync = nullptr;
 
+  // Sampler objects, where the context has them: sampling state for a draw, whatever the texture's own.
+  PFNGLGENSAMPLERSPROC GenSamplers = nullptr;
+  PFNGLDELETESAMPLERSPROC DeleteSamplers = nullptr;
+  PFNGLBINDSAMPLERPROC BindSampler = nullptr;
+  PFNGLSAMPLERPARAMETERIPROC SamplerParameteri = nullptr;
+
   // With the context current. False when an entry point is missing.
   bool Load();
 };

@@ -20,7 +20,31 @@ void TapRange(double low, double high, int size, int* first, int* end) {
   *end = std::min(size, static_cast<int>(std::floor(high - 0.5)) + 3);
 }
 
+// How far from a whole texel a position may lie and still sample texel centres (a filter weight moves by
+// 1/256 only past 1/512 of a texel).
+constexpr double kCentreSlack = 1.0 / 1024;
+
+bool Whole(double value) { return std::fabs(value - std::round(value)) <= kCentreSlack; }
+
+// Positions p0 -> p1 showing texel coordinates t0 -> t1: one texel a pixel, and a pixel centre k + 0.5 at
+// t0 +- (k + 0.5 - p0), which is a texel centre when t0 -+ p0 is whole.
+bool OneToOne(double p0, double p1, double t0, double t1) {
+  if (p0 == p1 || std::fabs(std::fabs(p1 - p0) - std::fabs(t1 - t0)) > kCentreSlack) return false;
+  const bool mirrored = (p1 > p0) != (t1 > t0);
+  return Whole(mirrored ? t0 + p0 : t0 - p0);
+}
+
 }  // namespace
+
+bool SamplesTexelCentres(const hgeQuad& quad, int width, int height) {
+  const hgeVertex* v = quad.v;
+  // Corner 0 to 1 along x and u, 0 to 3 along y and v, the opposite edges the same.
+  const bool axisAligned = v[0].y == v[1].y && v[3].y == v[2].y && v[0].x == v[3].x && v[1].x == v[2].x &&
+                           v[0].ty == v[1].ty && v[3].ty == v[2].ty && v[0].tx == v[3].tx && v[1].tx == v[2].tx;
+  const double w = width, h = height;
+  return axisAligned && OneToOne(v[0].x, v[1].x, v[0].tx * w, v[1].tx * w) &&
+         OneToOne(v[0].y, v[3].y, v[0].ty * h, v[3].ty * h);
+}
 
 void QuadTrim::Axis::Params(double low, double high, double* first, double* last) const {
   const double a = (low - from) / (to - from), b = (high - from) / (to - from);

@@ -38,3 +38,9 @@ class QuadTrim {
   Axis u_{}, v_{};
   TexelRect sampled_;
 };
+
+// Whether every pixel centre inside the quad samples its width x height texture at a texel centre: an
+// axis-aligned quad showing its texture one texel per pixel (mirrored or not), placed on whole texels.
+// Linear filtering then reads one texel a sample with a weight of 1, as nearest filtering does, at a
+// fraction of the rasteriser's cost.
+bool SamplesTexelCentres(const hgeQuad& quad, int width, int height);

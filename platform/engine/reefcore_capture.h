@@ -30,7 +30,8 @@ void Engine_SetBatching(bool on);
 void Engine_SetBatchReordering(bool on);
 
 // Quads are cut down to the part of their texture whose alpha is above 0, and alpha-blended quads whose
-// source alpha is 1 everywhere drawn without blending (on, the default); or drawn as given (off).
+// source alpha is 1 everywhere drawn without blending, and quads sampled only at texel centres drawn
+// with nearest filtering (on, the default); or drawn as given (off).
 void Engine_SetFillSaving(bool on);
 
 // The OpenGL copy of a texture loaded from a file goes once the texture was not drawn for this many
@@ -46,6 +47,8 @@ struct EngineFrameStats {
   int trimmedQuads = 0;
   // Of the quads, those alpha-blended with a source alpha of 1 all over, drawn without blending.
   int unblendedQuads = 0;
+  // Of the quads, those whose every sample falls on a texel centre, drawn with nearest filtering.
+  int nearestQuads = 0;
   int lines = 0;
   // Times the queued batches went out (each a vertex upload followed by their draw calls).
   int flushes = 0;

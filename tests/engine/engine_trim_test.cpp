@@ -1,13 +1,15 @@
-// The real engine, headless: quads cut down to the part of their texture that shows, and opaque quads
-// drawn without blending, put the pixels that quads drawn as given put (but for the rasteriser's
-// rounding) on the screen, into a render target, and into a render target with a depth buffer: sprites
-// of frames of strip textures with transparent margins or opaque, turned, scaled, mirrored, in every
-// blend mode, of one colour or with corners of different colours, drawn beyond their texture's edges
-// now and then, from textures in atlas pages and of their own, all rewritten between scenes.
+// The real engine, headless: quads cut down to the part of their texture that shows, opaque quads drawn
+// without blending, and quads sampled at texel centres drawn with nearest filtering put the pixels that
+// quads drawn as given put (but for the rasteriser's rounding) on the screen, into a render target, and
+// into a render target with a depth buffer: sprites of frames of strip textures with transparent margins
+// or opaque, turned, scaled, mirrored, in every blend mode, of one colour or with corners of different
+// colours, drawn beyond their texture's edges now and then, from textures in atlas pages and of their
+// own, all rewritten between scenes.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include "tests/engine/engine_test_support.h"
@@ -70,10 +72,10 @@ class EngineTrimTest : public EngineTest {
     Pictures pictures;
     const HTARGET target = hge_->Target_Create(kTargetWidth, kTargetHeight, false);
     const HTARGET depthTarget = hge_->Target_Create(kTargetWidth, kTargetHeight, true);
-    DrawOnTarget(target, 1, &pictures.target);
+    DrawOnTarget(target, [&] { DrawScene(1, 1.0f); }, &pictures.target);
     Tally(&pictures);
     for (Strip& strip : strips_) Paint(strip, random);
-    DrawOnTarget(depthTarget, 2, &pictures.depthTarget);
+    DrawOnTarget(depthTarget, [&] { DrawScene(2, 1.0f); }, &pictures.depthTarget);
     Tally(&pictures);
     DrawFrame(0xFF405060, [&] { DrawScene(3, 2.0f); });
     pictures.screen = frame_;
@@ -91,11 +93,11 @@ class EngineTrimTest : public EngineTest {
     pictures->unblendedQuads += stats.unblendedQuads;
   }
 
-  void DrawOnTarget(HTARGET target, unsigned seed, std::vector<uint32_t>* pixels) {
+  void DrawOnTarget(HTARGET target, const std::function<void()>& draw, std::vector<uint32_t>* pixels) {
     ASSERT_NE(target, 0u);
     ASSERT_TRUE(hge_->Gfx_BeginScene(target));
     hge_->Gfx_Clear(0x40102030);
-    DrawScene(seed, 1.0f);
+    draw();
     hge_->Gfx_EndScene();
     hge_->Gfx_BeginScene();
     hge_->Gfx_EndScene();
@@ -178,6 +180,18 @@ class EngineTrimTest : public EngineTest {
   hgeQuad sprite_{};
 };
 
+// A quad over (x1, y1)-(x2, y2) showing texture coordinates (u1, v1)-(u2, v2), corners in order.
+hgeQuad Sprite(float x1, float y1, float x2, float y2, HTEXTURE tex, float u1, float v1, float u2, float v2,
+               uint32_t color) {
+  hgeQuad quad{};
+  quad.v[0] = {x1, y1, 0.5f, color, u1, v1};
+  quad.v[1] = {x2, y1, 0.5f, color, u2, v1};
+  quad.v[2] = {x2, y2, 0.5f, color, u2, v2};
+  quad.v[3] = {x1, y2, 0.5f, color, u1, v2};
+  quad.tex = tex;
+  return quad;
+}
+
 // How two pictures differ: in how many pixels, and by how much at most in one channel.
 struct Difference {
   int pixels = 0;
@@ -218,6 +232,54 @@ TEST_F(EngineTrimTest, QuadsCutOrUnblendedDrawThePixelsOfQuadsDrawnAsGiven) {
   ExpectAlike(whole.target, cut.target, "render target");
   ExpectAlike(whole.depthTarget, cut.depthTarget, "render target with a depth buffer");
   ExpectAlike(whole.screen, cut.screen, "screen");
+}
+
+// Large sprites that show their texture one texel a pixel on whole texels are drawn with nearest
+// filtering: the same texels as linear filtering at texel centres, so the same pixels exactly, on the
+// screen and on a render target; the others keep linear filtering.
+TEST_F(EngineTrimTest, SpritesSampledAtTexelCentresDrawTheSamePixelsWithNearestFiltering) {
+  std::mt19937 random(11);
+  // Frames of 200 x 150 with transparent margins: cut down, they still cover more than 128 x 128.
+  const Strip strip = MakeStrip(2, 200, 150, random);
+  const float w = 400, h = 150;  // texels
+  const hgeQuad sprites[] = {
+      Sprite(0, 0, 200, 150, strip.tex, 0, 0, 200 / w, 1, 0xFFFFFFFF),
+      Sprite(-60.5f, -50.5f, 139.5f, 99.5f, strip.tex, 0.5f / w, 0.5f / h, 200.5f / w, 150.5f / h, 0xC0FFE0C0),
+      Sprite(20, 10, 220, 160, strip.tex, 1, 0, 200 / w, 1, 0xFF80C0FF),          // mirrored
+      Sprite(-40, -80, 160, 70, strip.tex, 0, 1, 200 / w, 0, 0xFFFFFFFF),         // upside down
+      Sprite(-60.25f, 10, 139.75f, 160, strip.tex, 0, 0, 200 / w, 1, 0xFFFFFFFF),  // a quarter pixel off
+      Sprite(30, -20, 230, 130, strip.tex, 200.3f / w, 0, 400.3f / w, 1, 0x80FFFFFF)};  // 0.3 texel off
+  const HTARGET target = hge_->Target_Create(kTargetWidth, kTargetHeight, false);
+  struct Drawn {
+    std::vector<uint32_t> screen, target;
+    int nearestOnTarget = 0, nearestOnScreen = 0;
+  };
+  auto drawSprites = [&] {
+    for (size_t i = 0; i < sizeof sprites / sizeof sprites[0]; ++i) {
+      hgeQuad sprite = sprites[i];
+      sprite.blend = kBlendModes[i % 4];
+      hge_->Gfx_RenderQuad(&sprite);
+    }
+  };
+  auto draw = [&](bool saving) {
+    Engine_SetFillSaving(saving);
+    Drawn drawn;
+    DrawOnTarget(target, drawSprites, &drawn.target);
+    drawn.nearestOnTarget = Engine_GetFrameStats().nearestQuads;
+    DrawFrame(0xFF405060, drawSprites);
+    drawn.screen = frame_;
+    drawn.nearestOnScreen = Engine_GetFrameStats().nearestQuads;
+    return drawn;
+  };
+  const Drawn linear = draw(false);
+  const Drawn nearest = draw(true);
+  EXPECT_EQ(linear.nearestOnTarget + linear.nearestOnScreen, 0);
+  EXPECT_EQ(nearest.nearestOnTarget, 4);
+  EXPECT_EQ(nearest.nearestOnScreen, 4);
+  EXPECT_TRUE(linear.screen == nearest.screen) << Compare(linear.screen, nearest.screen).pixels << " pixels differ";
+  EXPECT_TRUE(linear.target == nearest.target) << Compare(linear.target, nearest.target).pixels << " pixels differ";
+  hge_->Texture_Free(strip.tex);
+  hge_->Target_Free(target);
 }
 
 }  // namespace

@@ -194,3 +194,33 @@ TEST(AlphaTilesTest, WrittenTexelsAndOpacityAreTakenIn) {
 }
 
 }  // namespace
+
+TEST(QuadTrimTest, QuadsShowingWholeTexelsOneToAPixelSampleTexelCentres) {
+  struct Case {
+    const char* name;
+    hgeQuad quad;
+    bool atCentres;  // of a 64 x 32 texture
+  };
+  hgeQuad colors = Sprite(10, 20, 74, 52);
+  colors.v[2].col = 0xFFFF0000;
+  hgeQuad kite = Sprite(10, 20, 74, 52);
+  kite.v[2].x += 1;
+  const Case cases[] = {
+      {"whole texture on whole pixels", Sprite(10, 20, 74, 52), true},
+      {"corner colours do not matter", colors, true},
+      {"on half pixels from half texels",
+       Sprite(10.5f, 20.5f, 42.5f, 36.5f, 0.5f / 64, 0.5f / 32, 32.5f / 64, 16.5f / 32),
+       true},
+      {"mirrored", Sprite(10, 20, 42, 52, 1, 0, 0.5f, 1), true},
+      {"upside down", Sprite(10, 20, 74, 52, 0, 1, 1, 0), true},
+      {"a frame of a strip", Sprite(0, 0, 16, 32, 16.0f / 64, 0, 32.0f / 64, 1), true},
+      {"on half pixels from whole texels", Sprite(10.5f, 20, 74.5f, 52), false},
+      {"a quarter pixel off", Sprite(10.25f, 20, 74.25f, 52), false},
+      {"scaled by two", Sprite(10, 20, 138, 52), false},
+      {"scaled by a little", Sprite(10, 20, 74.01f, 52), false},
+      {"turned a quarter", Turned(Sprite(10, 20, 74, 52)), false},
+      {"not a rectangle", kite, false},
+      {"no area", Sprite(10, 20, 10, 52, 0, 0, 0, 1), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SamplesTexelCentres(c.quad, 64, 32), c.atCentres) << c.name;
+}

@@ -122,6 +122,8 @@ struct Table {
     scene.Version = gamecmd::kSceneVersion;
     for (int chair = 0; chair < 6; ++chair) scene.Score[chair] = 1000000;
     room->OnScene(0, false, &scene, sizeof scene);
+    // The help overlay shows until the first press; the frames measured show the table in play.
+    room->helpShown = false;
     Spawn();
     ready = WaitForPaths();
     if (ready) WarmUp();
@@ -190,7 +192,7 @@ void BM_FullTableFrame(benchmark::State& state) {
   }
   HGE* engine = table->screen.Engine();
   double frameCpu = 0, renderCpu = 0, endSceneCpu = 0, drawCalls = 0, flushes = 0, quads = 0, culled = 0;
-  double targetsOnField = 0, trimmed = 0, unblended = 0, quadPixels = 0;
+  double targetsOnField = 0, trimmed = 0, unblended = 0, nearest = 0, quadPixels = 0;
   const double processStart = ProcessCpuMs();
   for (auto _ : state) {
     table->TopUpBullets();
@@ -211,6 +213,7 @@ void BM_FullTableFrame(benchmark::State& state) {
     culled += stats.culledQuads;
     trimmed += stats.trimmedQuads;
     unblended += stats.unblendedQuads;
+    nearest += stats.nearestQuads;
     quadPixels += stats.quadPixels;
     targetsOnField += table->room->GetTargetManager()->CountOnScreen();
   }
@@ -227,6 +230,7 @@ void BM_FullTableFrame(benchmark::State& state) {
   state.counters["culled_quads"] = culled / frames;
   state.counters["trimmed_quads"] = trimmed / frames;
   state.counters["unblended_quads"] = unblended / frames;
+  state.counters["nearest_quads"] = nearest / frames;
   // Millions of pixels inside the quads drawn.
   state.counters["quad_mpx"] = quadPixels / frames / 1e6;
   state.counters["targets_on_field"] = targetsOnField / frames;
