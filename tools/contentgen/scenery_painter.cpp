@@ -94,8 +94,11 @@ Canvas SceneBackdrop(int number) {
     }
     return c.WithAlpha(1);
   });
+  Canvas enlarged(kSceneWidth, kSceneHeight);
+  enlarged.Draw(half, Affine::Scale(2, 2));
+  // The first row and column sample half a pixel beyond the small picture's edge: opaque all the same.
   Canvas full(kSceneWidth, kSceneHeight);
-  full.Draw(half, Affine::Scale(2, 2));
+  full.Generate([&](int x, int y) { return enlarged.At(x, y).WithAlpha(1); });
   return full;
 }
 
