@@ -248,8 +248,9 @@ void GfxRenderer::RenderQuad(const hgeQuad& quad) {
   hgeQuad part;
   const hgeQuad* drawn = fillSaving_ ? Saved(quad, view, &blend, &part) : &quad;
   if (!drawn) return;
-  if (fillSaving_) blend |= Sampling(*drawn, view);
-  stats_.quadPixels += QuadArea(*drawn);
+  const double area = QuadArea(*drawn);
+  if (fillSaving_) blend |= Sampling(*drawn, area, view);
+  stats_.quadPixels += area;
   if (!view || !view->inAtlas || !InsideEdges(*drawn, *view)) {
     std::copy_n(drawn->v, 4, Append({BatchQueue::Primitive::kQuads, quad.tex, blend}, drawn->v, 4));
   } else {
@@ -294,9 +295,9 @@ const hgeQuad* GfxRenderer::Saved(const hgeQuad& quad, const TextureStore::View*
   return nullptr;
 }
 
-int GfxRenderer::Sampling(const hgeQuad& quad, const TextureStore::View* view) {
+int GfxRenderer::Sampling(const hgeQuad& quad, double area, const TextureStore::View* view) {
   // A small quad saves the rasteriser little, and a state of its own may cost it a draw call.
-  if (!nearest_ || !view || TransformActive() || QuadArea(quad) < kNearestMinArea ||
+  if (!nearest_ || !view || TransformActive() || area < kNearestMinArea ||
       !SamplesTexelCentres(quad, view->width, view->height)) {
     return 0;
   }
@@ -360,7 +361,7 @@ void GfxRenderer::Flush() {
     const size_t count = batch.vertexCount;
     if (const GLuint texture = TextureOf(batch.key.source)) {
       glBindTexture(GL_TEXTURE_2D, texture);
-      ApplyBlend(batch.key.blend);
+      ApplyDrawState(batch.key.blend);
       ApplyClipping(batch.key.clip);
       glDrawArrays(batch.key.primitive == BatchQueue::Primitive::kQuads ? GL_QUADS : GL_LINES,
                    static_cast<GLint>(first), static_cast<GLsizei>(count));
@@ -389,7 +390,8 @@ void GfxRenderer::Upload() {
   }
 }
 
-void GfxRenderer::ApplyBlend(int blend) {
+// The blend mode and the renderer's own bits beside it (blending off, nearest filtering).
+void GfxRenderer::ApplyDrawState(int blend) {
   const int changed = appliedBlend_ < 0 ? ~0 : (blend ^ appliedBlend_);
   if (changed & BLEND_COLORADD) SetColorCombine(blend & BLEND_COLORADD);
   if (changed & BLEND_ALPHABLEND) {

@@ -57,12 +57,12 @@ class GfxRenderer {
   // (in *part), null when it changes none; blend gains kWithoutBlending where blending changes nothing.
   const hgeQuad* Saved(const hgeQuad& quad, const TextureStore::View* view, int* blend, hgeQuad* part);
   // kAtTexelCentres where every sample of the quad falls on a texel centre, else 0.
-  int Sampling(const hgeQuad& quad, const TextureStore::View* view);
+  int Sampling(const hgeQuad& quad, double area, const TextureStore::View* view);
   // Where a texture is drawn from; null for an unknown texture.
   const TextureStore::View* ViewOf(HTEXTURE tex);
   void Flush();
   void Upload();
-  void ApplyBlend(int blend);
+  void ApplyDrawState(int blend);
   void ApplyProjection();
   // Sets OpenGL's scissor state unless it holds this clipping already.
   void ApplyClipping(const BatchQueue::Clip& clip);
