@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config ninja-build lld
+  build-essential cmake pkg-config ninja-build lld ccache
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
   libgl-dev libgl1-mesa-dri
   libfreetype-dev fonts-arphic-uming

@@ -19,6 +19,10 @@ BUILD_DIR=${BUILD_DIR:-build}
 JOBS=$(nproc)
 SANITIZER_FILES=$PWD/scripts/sanitizers
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# The compiler cache sees paths relative to the clone and ignores the folder it runs in, so a fresh clone
+# of the same sources on this machine compiles only what changed. Precompiled headers need the sloppiness.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 
 configure() {
   local dir=$1
@@ -51,8 +55,6 @@ took "normal tests"
 # headers are precompiled (cmake/Subdirectories.cmake).
 SANITIZED=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
   "-DQUORVEX_CONTENTGEN=$(cd "$BUILD_DIR" && pwd)/tools/contentgen/contentgen")
-# A compiler cache, where one is used, takes precompiled headers only with these.
-export CCACHE_SLOPPINESS=pch_defines,time_macros
 
 configure build-asan "${SANITIZED[@]}" -DQUORVEX_SANITIZE=address,undefined
 cmake --build build-asan -j "$JOBS" --target sanitized_tests
