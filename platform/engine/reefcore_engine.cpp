@@ -165,7 +165,7 @@ bool ReefCore::System_Initiate() {
   });
   renderer_.Attach(&gl_, screenWidth_, screenHeight_);
 
-  if (useSound_ && !sound_.Open()) log_.Write("System_Initiate: sound is off");
+  if (useSound_) sound_.Open();  // says in the log when and why sound is off
 
   cursorHidden_ = !hideMouse_;  // forces the first ApplyWindowChanges to set the cursor
   ApplyWindowChanges();

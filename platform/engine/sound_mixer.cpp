@@ -10,20 +10,40 @@ constexpr int kChannels = 64;
 
 bool SoundMixer::Open() {
   if (open_) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log_.Writef("Sound: no audio (%s), running silent", SDL_GetError());
-    return false;
-  }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log_.Writef("Sound: cannot open the audio device (%s), running silent", Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+  std::string why;
+  if (!OpenDevice(nullptr, &why)) {
+    // Without a device the mixer runs on SDL's dummy driver, which takes the sound at the device's pace:
+    // sounds load, play and end as they would, and nobody hears them.
+    std::string dummyWhy;
+    if (!OpenDevice("dummy", &dummyWhy)) {
+      log_.Writef("Sound: cannot open the audio device (%s) nor play silent (%s), sound is off", why.c_str(),
+                  dummyWhy.c_str());
+      return false;
+    }
+    log_.Writef("Sound: cannot open the audio device (%s), sound is off: playing silent", why.c_str());
   }
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
   const int allocated = Mix_AllocateChannels(kChannels);
   std::lock_guard<std::mutex> lock(mutex_);
   channels_.assign(static_cast<size_t>(allocated > 0 ? allocated : 0), ChannelUse());
   open_ = true;
+  return true;
+}
+
+// Opens the mixer on the audio driver that SDL chooses, or on the one named.
+bool SoundMixer::OpenDevice(const char* driver, std::string* why) {
+  if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (!started) {
+    *why = SDL_GetError();
+    return false;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    *why = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
   return true;
 }
 

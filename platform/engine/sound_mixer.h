@@ -2,7 +2,8 @@
 // Effects, music and streams over SDL_mixer. Every sound is decoded into a Mix_Chunk and played on a
 // mixer channel of its own, so several streams (the music and the prize wheel) play at once. Volumes are
 // the engine states HGE_FXVOLUME and HGE_STREAMVOLUME (0-100) and apply to channels already playing.
-// Without an audio device every call does nothing and loads give 0.
+// Without an audio device the mixer plays silent on SDL's dummy driver; only when even that cannot open
+// does every call do nothing and loads give 0.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -23,7 +24,8 @@ class SoundMixer {
   SoundMixer& operator=(const SoundMixer&) = delete;
   ~SoundMixer() { Close(); }
 
-  // False (and a log line) when no audio device can be opened; the engine then runs silent.
+  // Opens the audio device, or else plays silent (with a log line saying why). False only when the mixer
+  // cannot run at all; the engine then runs without sound.
   bool Open();
   void Close();
   bool IsOpen() const { return open_; }
@@ -58,6 +60,7 @@ class SoundMixer {
     uintptr_t sound = 0;
   };
 
+  static bool OpenDevice(const char* driver, std::string* why);
   static int Clamp(int volume) { return volume < 0 ? 0 : (volume > 100 ? 100 : volume); }
   HCHANNEL Play(uintptr_t sound, Kind kind, int loops, int volume);
   int EffectiveVolume(const ChannelUse& use) const;

@@ -1,10 +1,12 @@
 // The real engine's sound over SDL_mixer with the dummy audio driver: effects and several streams at
-// once, the volume states, stored-form music, and running silent.
+// once, the volume states, stored-form music, and playing silent without an audio device.
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/engine/packet_scramble.h"
 #include "tests/engine/engine_test_support.h"
@@ -125,32 +127,77 @@ TEST_F(EngineSoundTest, HandleZeroAndBadSoundsAreHarmless) {
   hge_->Music_Free(music);
 }
 
-TEST_F(EngineSoundTest, WithoutSoundTheEngineRunsSilent) {
-  struct Case {
-    const char* name;
-    bool useSound;
-    const char* audioDriver;
-  };
-  const Case cases[] = {{"sound switched off", false, "dummy"}, {"no audio device", true, "no-such-driver"}};
-  for (const Case& c : cases) {
+// Initiates the engine with SDL_AUDIODRIVER naming that driver for the time of the call.
+class AudioDriverSoundTest : public EngineSoundTest {
+ protected:
+  bool InitiateWithDriver(const char* driver, bool useSound) {
     const char* before = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = before ? before : "";
-    setenv("SDL_AUDIODRIVER", c.audioDriver, 1);
+    setenv("SDL_AUDIODRIVER", driver, 1);
     StartEngine(false);
-    hge_->System_SetState(HGE_USESOUND, c.useSound);
+    hge_->System_SetState(HGE_USESOUND, useSound);
     const bool initiated = hge_->System_Initiate();
     if (saved.empty()) {
       unsetenv("SDL_AUDIODRIVER");
     } else {
       setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     }
-    ASSERT_TRUE(initiated) << c.name;
-    EXPECT_EQ(hge_->Effect_Load("tone.wav"), 0u) << c.name;
-    EXPECT_EQ(hge_->Stream_Load("tone.wav"), 0u) << c.name;
-    EXPECT_EQ(hge_->Stream_Play(1, true, 100), 0u) << c.name;
-    hge_->Channel_StopAll();
-    hge_->System_Shutdown();
+    return initiated;
   }
+};
+
+TEST_F(AudioDriverSoundTest, SoundSwitchedOffLoadsNothing) {
+  ASSERT_TRUE(InitiateWithDriver("dummy", false));
+  EXPECT_EQ(hge_->Effect_Load("tone.wav"), 0u);
+  EXPECT_EQ(hge_->Stream_Load("tone.wav"), 0u);
+  EXPECT_EQ(hge_->Music_Load("tone.wav"), 0u);
+  EXPECT_EQ(hge_->Stream_Play(1, true, 100), 0u);
+  hge_->Channel_StopAll();
+  hge_->System_Shutdown();
+}
+
+// A machine without a sound device plays silent: sounds load, play, follow the volumes, end and are freed
+// as with a device, and the log says once why nothing is heard.
+TEST_F(AudioDriverSoundTest, WithoutAnAudioDeviceSoundsLoadAndPlaySilent) {
+  WriteFile("blip.wav", WavBytes(0.05));
+  ASSERT_TRUE(InitiateWithDriver("no-such-driver", true));
+  EXPECT_EQ(LogLinesContaining("sound is off"), 1) << LogText();
+  EXPECT_EQ(LogLinesContaining("no-such-driver"), 1) << LogText();
+
+  const HEFFECT effect = hge_->Effect_Load("tone.wav");
+  const HSTREAM stream = hge_->Stream_Load("tone.wav");
+  const HMUSIC music = hge_->Music_Load("tone.wav");
+  const HEFFECT blip = hge_->Effect_Load("blip.wav");
+  ASSERT_NE(effect, 0u);
+  ASSERT_NE(stream, 0u);
+  ASSERT_NE(music, 0u);
+  ASSERT_NE(blip, 0u);
+
+  hge_->System_SetState(HGE_FXVOLUME, 40);
+  const HCHANNEL fx = hge_->Effect_Play(effect);
+  const HCHANNEL st = hge_->Stream_Play(stream, true, 50);
+  ASSERT_NE(fx, 0u);
+  ASSERT_NE(st, 0u);
+  EXPECT_EQ(Engine_GetChannelVolume(fx), 40);
+  hge_->System_SetState(HGE_STREAMVOLUME, 60);
+  EXPECT_EQ(Engine_GetChannelVolume(st), 30) << "a playing stream follows the stream volume";
+
+  // The silent device takes the sound at its own pace, so a short sound ends by itself.
+  const HCHANNEL blipChannel = hge_->Effect_Play(blip);
+  ASSERT_NE(blipChannel, 0u);
+  for (int i = 0; i < 500 && Engine_GetChannelVolume(blipChannel) != -1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Engine_GetChannelVolume(blipChannel), -1) << "a short sound ends";
+  EXPECT_EQ(Engine_GetChannelVolume(st), 30) << "a looping stream plays on";
+
+  hge_->Effect_Free(effect);
+  EXPECT_EQ(Engine_GetChannelVolume(fx), -1) << "freeing a sound stops it";
+  hge_->Channel_StopAll();
+  EXPECT_EQ(Engine_GetChannelVolume(st), -1);
+  hge_->Stream_Free(stream);
+  hge_->Music_Free(music);
+  hge_->Effect_Free(blip);
+  hge_->System_Shutdown();
+  EXPECT_EQ(LogLinesContaining("sound is off"), 1) << LogText();
 }
 
 }  // namespace

@@ -252,4 +252,32 @@ TEST_F(RavivProcessTest, ACatchResultPaysTheSeatOfItsChair) {
   EXPECT_THAT(text.substr(firstShot), HasSubstr("Bet=1000 Barrels=1"));
 }
 
+
+// A machine without a sound device: the game loads, reports the end of its loading and plays, silent.
+TEST_F(RavivProcessTest, WithoutASoundDeviceTheGameLoadsAndPlaysSilent) {
+  MakeGameFolder(true);
+  const std::string scenario = temp.Path() + "/silent.scenario";
+  std::ofstream(scenario) << "wait connect timeout=30000\n"
+                             "connect\n"
+                             "config user=1001 table=1 chair=4 chairs=6\n"
+                             "enter user=1001 chair=4 status=play coins=100000\n"
+                             "wait recv 1/1 cmd=101/1 timeout=30000\n"
+                             "command 101/101 hex=" << SceneHex() << "\n"
+                             "sleep 1500\n"
+                             "closegame\n"
+                             "wait exit code=0 timeout=10000\n";
+  const std::string log = temp.Path() + "/hallsim.log";
+  const int code = RunProgram({HALLSIM_PATH, "-s", scenario, "-l", log, "-g", temp.Path()},
+                              {{"WINPORT_DIR=" + winportDir, "SDL_AUDIODRIVER=no-such-driver"}, "",
+                               temp.Path() + "/hallsim.out"},
+                              90000);
+  const std::string text = ReadWholeFile(log);
+  const std::string engineLog = ReadWholeFile(temp.Path() + "/Raviv.log");
+  ASSERT_EQ(0, code) << text << ReadWholeFile(temp.Path() + "/hallsim.out") << engineLog;
+  EXPECT_EQ(1u, Count(text, "cmd=101/1 GameOptionCommand")) << text;
+  EXPECT_EQ(1u, Count(engineLog, "sound is off")) << engineLog;
+  EXPECT_THAT(engineLog, HasSubstr("no-such-driver"));
+  EXPECT_THAT(engineLog, ::testing::Not(HasSubstr(u8"资源加载失败"))) << engineLog;
+}
+
 }  // namespace
