@@ -11,6 +11,8 @@ namespace {
 
 // An edge crossing of the direction table counts as the ray's exit when it lies this close to it.
 constexpr float kExitTolerance = 1.0f;
+// How far, in pixels, a ray may stray outside the screen before it counts as having left it.
+constexpr double kEdgeSlack = 0.01;
 
 enum class Edge { kTop, kBottom, kLeft, kRight };
 
@@ -58,16 +60,17 @@ PathPoint2 TablePoint(uint16_t directionClass, float x, float y, float a, Screen
 }
 
 // The true exit of the ray from a point of the screen (a point outside is taken where it stands), with
-// the crossed coordinate exactly on its edge.
+// the crossed coordinate exactly on its edge. The screen counts a hair larger here, so that a ray that
+// runs along the edge it starts on, turned outwards only by the rounding of its angle, still runs on.
 PathPoint2 RayExit(float x, float y, float a, Screen s) {
   const double dx = std::sin(static_cast<double>(a)), dy = -std::cos(static_cast<double>(a));
   constexpr double kNone = std::numeric_limits<double>::infinity();
-  const double tx = dx > 1e-9 ? (s.w - x) / dx : dx < -1e-9 ? -x / dx : kNone;
-  const double ty = dy > 1e-9 ? (s.h - y) / dy : dy < -1e-9 ? -y / dy : kNone;
+  const double tx = dx > 1e-9 ? (s.w + kEdgeSlack - x) / dx : dx < -1e-9 ? (-kEdgeSlack - x) / dx : kNone;
+  const double ty = dy > 1e-9 ? (s.h + kEdgeSlack - y) / dy : dy < -1e-9 ? (-kEdgeSlack - y) / dy : kNone;
   const double t = std::max(0.0, std::min(tx, ty));
   PathPoint2 exit{static_cast<float>(x + t * dx), static_cast<float>(y + t * dy)};
-  if (tx <= ty && t > 0) exit.x = dx > 0 ? s.w : 0;
-  if (ty <= tx && t > 0) exit.y = dy > 0 ? s.h : 0;
+  if (tx <= ty) exit.x = dx > 0 ? s.w : 0;
+  if (ty <= tx) exit.y = dy > 0 ? s.h : 0;
   return exit;
 }
 

@@ -154,8 +154,8 @@ bool BulletManager::Render(float dx, float dy, float hs, float vs) {
   return false;
 }
 
-// The incoming chord F -> Z is mirrored at the edge Z lies on. A segment that would be empty (straight
-// into a corner) turns the bullet back the way it came; one that is still empty ends it.
+// The incoming chord F -> Z is mirrored at each edge Z lies on and runs into: in a corner, or a hair
+// beside one, that is both edges, so the bullet turns back instead of leaving the screen at once.
 bool BulletManager::Bounce(Bullet* bullet) {
   bullet->lockId = 0;
   if (bullet->path.empty()) return false;
@@ -163,24 +163,20 @@ bool BulletManager::Bounce(Bullet* bullet) {
   const PathPoint2 z = bullet->path.back();
   const float w = static_cast<float>(engine_->System_GetState(HGE_SCREENWIDTH));
   const float h = static_cast<float>(engine_->System_GetState(HGE_SCREENHEIGHT));
+  const bool right = Near(z.x, w), bottom = Near(z.y, h), left = Near(z.x, 0), top = Near(z.y, 0);
+  const bool mirrorX = (right && z.x > f.x) || (left && z.x < f.x);
+  const bool mirrorY = (bottom && z.y > f.y) || (top && z.y < f.y);
+  const PathPoint2 mirror{mirrorX ? f.x : 2 * z.x - f.x, mirrorY ? f.y : 2 * z.y - f.y};
   const bool between = z.y > 0 && z.y < h;
-  PathPoint2 mirror;
-  uint16_t directionClass;
-  if (Near(z.x, w) && between) {
-    mirror = {f.x, 2 * z.y - f.y};
+  uint16_t directionClass = 0;
+  if (right && between) {
     directionClass = 6;
-  } else if (Near(z.y, h)) {
-    mirror = {2 * z.x - f.x, f.y};
+  } else if (bottom) {
     directionClass = 5;
-  } else if (Near(z.x, 0) && between) {
-    mirror = {f.x, 2 * z.y - f.y};
+  } else if (left && between) {
     directionClass = 7;
-  } else {
-    mirror = {2 * z.x - f.x, f.y};
-    directionClass = 0;
   }
-  if (NewSegment(bullet, directionClass, z, HeadingAngle(mirror.x, mirror.y, z.x, z.y))) return true;
-  return NewSegment(bullet, directionClass, z, HeadingAngle(f.x, f.y, z.x, z.y));
+  return NewSegment(bullet, directionClass, z, HeadingAngle(mirror.x, mirror.y, z.x, z.y));
 }
 
 bool BulletManager::NewSegment(Bullet* bullet, uint16_t directionClass, PathPoint2 from, float angle) {

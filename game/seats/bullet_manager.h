@@ -37,7 +37,7 @@ class BulletManager {
   // dx, dy: the screen shake.
   bool Render(float dx, float dy, float hs, float vs);
 
-  // Gives a bullet at the end of its segment the reflected segment; false when it has nowhere to go.
+  // Gives a bullet at the end of its segment the reflected segment; false when it has no path to reflect.
   bool Bounce(Bullet* bullet);
   // Where the ray from (x, y) in the aiming direction `angle` leaves the screen. The direction class
   // (0-2 down, 3-5 up, 6 left, other right) names the two edges that come into question; where they do

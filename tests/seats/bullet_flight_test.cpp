@@ -73,6 +73,7 @@ TEST_F(BulletFlightTest, BorderPointFollowsTheDirectionTable) {
       {"rightwards from the left edge", 7, 0, 300, kPi / 2, kW, 300},
       {"rightwards straight up", 7, 10, 300, 2 * kPi, 10, 0},
       {"rightwards and down", 7, 0, 300, 3 * kPi / 4, 468, kH},
+      {"leftwards class straight up the right edge", 6, kW, 400, 2 * kPi, kW, 0},
       // Angles outside [pi/2, 5pi/2) are brought into it.
       {"minus a quarter turn", 3, 683, 600, -kPi / 2, 0, 600},
       {"zero is straight up", 4, 683, 600, 0, 683, 0},
@@ -172,7 +173,7 @@ TEST_F(BulletFlightTest, BulletsBounceOffEachEdgeFromBothRows) {
   }
 }
 
-// Straight into a corner the mirrored ray has nowhere to go: the bullet turns back the way it came.
+// Straight into a corner the chord is mirrored at both edges: the bullet turns back the way it came.
 TEST_F(BulletFlightTest, ABulletIntoACornerTurnsBack) {
   Bullet b(1, 1, 10, 1, 4, 0, nullptr, nullptr);
   b.state = Bullet::kFlying;
@@ -183,6 +184,67 @@ TEST_F(BulletFlightTest, ABulletIntoACornerTurnsBack) {
   EXPECT_EQ(b.path.front().x, kW);
   EXPECT_NEAR(b.path.back().x, 598, 0.01);
   EXPECT_EQ(b.path.back().y, kH);
+}
+
+// Walks a bullet through `bounces` segments; fails where its path runs out while it flies.
+void FlyThroughBounces(BulletManager& manager, int bounces) {
+  ASSERT_EQ(manager.Bullets().size(), 1u);
+  Bullet& b = *manager.Bullets().front();
+  manager.Update(0.033f);
+  for (int i = 0; i < bounces; ++i) {
+    ASSERT_GE(b.path.size(), 2u) << "segment " << i;
+    b.index = static_cast<uint32_t>(b.path.size() - 1);
+    const PathPoint2 end = b.path.back();
+    manager.Update(0.033f);  // past the last point: the bounce
+    ASSERT_EQ(manager.Bullets().size(), 1u) << "segment " << i << " ended at (" << end.x << ", " << end.y << ")";
+  }
+  ASSERT_GE(b.path.size(), 2u);
+}
+
+// A corner reflects both ways, however near to it a segment ends: shots from every muzzle into every
+// corner, a few ulps either side, at window sizes off the design's shape, keep bouncing.
+TEST_F(BulletFlightTest, ShotsIntoTheCornersKeepBouncing) {
+  const PathPoint2 sizes[] = {{1366, 768}, {1920, 1079}, {1024, 600}, {1280, 1023}};
+  for (const PathPoint2& size : sizes) {
+    fake.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    CannonPanel aiming(&hall);
+    ASSERT_TRUE(aiming.LoadResources(pictures->Resources()));
+    const PathPoint2 corners[] = {{0, 0}, {size.x, 0}, {0, size.y}, {size.x, size.y}};
+    for (uint16_t seat = 0; seat < 6; ++seat) {
+      for (const PathPoint2& corner : corners) {
+        PathPoint2 anchor, muzzle;
+        aiming.SeatPosition(&anchor, seat);
+        aiming.SetAngle(seat, HeadingAngle(corner.x, corner.y, anchor.x, anchor.y));
+        aiming.MuzzlePosition(seat, &muzzle);
+        float angle = HeadingAngle(corner.x, corner.y, muzzle.x, muzzle.y);
+        for (int i = 0; i < 6; ++i) angle = std::nextafter(angle, 0.0f);
+        for (int ulps = -6; ulps <= 6; ++ulps, angle = std::nextafter(angle, 10.0f)) {
+          for (float step : {5.0f, 9.84f, 13.0f}) {
+            SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << " seat " << seat << " to (" << corner.x
+                                            << ", " << corner.y << ") ulps " << ulps << " step " << step);
+            BulletManager manager(&hall, locks.get(), nullptr, &frozen);
+            manager.Fire(muzzle.x, muzzle.y, angle, 2, 1, 10, 1, seat, step, 0, 0xFFFF, 0);
+            FlyThroughBounces(manager, 8);
+            if (HasFatalFailure()) return;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A segment seen in play that ends a fifth of a thousandth of a pixel beside the bottom-left corner: its
+// reflection off the bottom alone would leave by the left edge at once, and that one's back out again.
+TEST_F(BulletFlightTest, ASegmentThatEndsBesideACornerKeepsBouncing) {
+  fake.SetScreenSize(1920, 1079);
+  Bullet b(2, 1, 10, 1, 1, 0, nullptr, nullptr);
+  b.state = Bullet::kFlying;
+  b.step = 9.84f;
+  b.path = {{694.6f, 359.6f}, {0.00018f, 1079}};
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(bullets->Bounce(&b)) << i;
+    ASSERT_GE(b.path.size(), 2u) << i;
+  }
 }
 
 TEST_F(BulletFlightTest, FirstBounceClearsTheLock) {
