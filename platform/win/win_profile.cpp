@@ -39,6 +39,7 @@ struct Line {
   std::string name;  // the section name, or the key of a "key=value" line
   std::string value;
   bool hasKey = false;
+  std::string end;  // the line's own end as read ("\r\n", "\n"; "\r" or none for a last line)
 };
 
 Line Parse(const std::string& text) {
@@ -91,10 +92,16 @@ IniFile Read(const std::string& path) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
+    const bool terminated = end != std::string::npos;
+    if (!terminated) end = text.size();
     std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string lineEnd = terminated ? "\n" : "";
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+      lineEnd.insert(0, "\r");
+    }
     file.lines.push_back(Parse(line));
+    file.lines.back().end = lineEnd;
     start = end + 1;
   }
   return file;
@@ -164,7 +171,25 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR out, DWORD size) {
   return static_cast<DWORD>(used);
 }
 
+// Lines keep the ends they were read with, so that a value ending in a stray CR reads back the same;
+// new lines, and a last line that had no line feed, get the file's kind of line end.
+std::string LineEnd(const IniFile& file, const Line& line) {
+  if (!line.end.empty() && line.end.back() == '\n') return line.end;
+  return line.end == "\r" || file.crlf ? "\r\n" : "\n";
+}
+
+// A file without write bits is read-only, as the read-only attribute makes it on Windows, whoever asks.
+bool ReadOnly(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 bool WriteAtomically(const std::string& path, const IniFile& file) {
+  struct stat st;
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && ReadOnly(path, st)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   std::string temp = folder + "/.ini-XXXXXX";
@@ -175,13 +200,11 @@ bool WriteAtomically(const std::string& path, const IniFile& file) {
     SetLastError(winport::ErrorFromErrno(errno));
     return false;
   }
-  struct stat st;
   const mode_t umaskValue = ::umask(0);
   ::umask(umaskValue);
-  ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : (0666 & ~umaskValue));
-  const char* eol = file.crlf ? "\r\n" : "\n";
+  ::fchmod(fd, exists ? (st.st_mode & 0777) : (0666 & ~umaskValue));
   std::string text;
-  for (const Line& line : file.lines) text += line.text + eol;
+  for (const Line& line : file.lines) text += line.text + LineEnd(file, line);
   bool ok = true;
   for (size_t done = 0; done < text.size();) {
     const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
@@ -278,7 +301,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   }
   const Line entry = Parse(std::string(key) + "=" + OneLine(value));
   if (line >= 0) {
-    file.lines[static_cast<size_t>(line)] = entry;
+    Line& replaced = file.lines[static_cast<size_t>(line)];
+    const std::string end = replaced.end;
+    replaced = entry;
+    replaced.end = end;
   } else if (header >= 0) {
     // After the section's last non-blank line.
     size_t at = SectionEnd(file, header);

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
+#include <iterator>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -171,6 +174,86 @@ INSTANTIATE_TEST_SUITE_P(
                 "[config]\r\nName=\xD6\xD0\xCE\xC4\r\n"},
         IniCase{"ValueCannotAddLines", nullptr, {{"a", "k", "v\r\n[evil]"}}, "[a]\r\nk=v\r\n"}),
     [](const ::testing::TestParamInfo<IniCase>& param) { return std::string(param.param.name); });
+
+// Every key of the file with the value it reads as: "section\nkey" -> value.
+std::map<std::string, std::string> IniValues(const std::string& file) {
+  std::map<std::string, std::string> values;
+  std::vector<char> sections(4096), keys(4096), value(4096);
+  GetPrivateProfileStringA(nullptr, nullptr, "", sections.data(), 4096, file.c_str());
+  for (const char* section = sections.data(); *section; section += std::strlen(section) + 1) {
+    GetPrivateProfileStringA(section, nullptr, "", keys.data(), 4096, file.c_str());
+    for (const char* key = keys.data(); *key; key += std::strlen(key) + 1) {
+      GetPrivateProfileStringA(section, key, "", value.data(), 4096, file.c_str());
+      values[std::string(section) + "\n" + key] = value.data();
+    }
+  }
+  return values;
+}
+
+// Each case: a file, and one write to it that names none of its keys but "c\nw" (or the key it removes).
+struct UnrelatedWrite {
+  const char* name;
+  const char* before;
+  IniWrite write;
+};
+
+void PrintTo(const UnrelatedWrite& c, std::ostream* os) { *os << c.name; }
+
+class IniWriteKeepsOtherKeys : public Folder, public ::testing::WithParamInterface<UnrelatedWrite> {};
+
+TEST_P(IniWriteKeepsOtherKeys, ReadingBackAsBefore) {
+  const UnrelatedWrite& c = GetParam();
+  const std::string file = windows + "setting.ini";
+  WriteFile(linux + "setting.ini", c.before);
+  std::map<std::string, std::string> expected = IniValues(file);
+  const std::string written = std::string(c.write.section) + "\n" + (c.write.key ? c.write.key : "");
+  for (auto it = expected.begin(); it != expected.end();) {
+    const bool touched = it->first == written || (!c.write.key && it->first.rfind(written, 0) == 0);
+    it = touched ? expected.erase(it) : std::next(it);
+  }
+  if (c.write.key && c.write.value) expected[written] = c.write.value;
+  ASSERT_TRUE(WritePrivateProfileStringA(c.write.section, c.write.key, c.write.value, file.c_str()));
+  EXPECT_EQ(IniValues(file), expected) << "file after the write: " << ::testing::PrintToString(ReadFile(linux + "setting.ini"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniWriteKeepsOtherKeys,
+    ::testing::Values(
+        UnrelatedWrite{"StrayCrInLfFile", "[c]\nk=v\r\r", {"d", "x", nullptr}},
+        UnrelatedWrite{"StrayCrBeforeLf", "[c]\nk=v\r\r\nj=1\n", {"c", "w", "2"}},
+        UnrelatedWrite{"StrayCrInCrlfFile", "[c]\r\nk=v\r\r\n[d]\r\nx=1\r\n", {"d", nullptr, nullptr}},
+        UnrelatedWrite{"CrlfLineInLfFile", "[c]\nk=v\r\nj=\r\r\n", {"c", "w", "2"}},
+        UnrelatedWrite{"CrAtEndOfFile", "[c]\nk=v\r", {"e", "w", "1"}},
+        UnrelatedWrite{"CrsAtEndOfFile", "[c]\nk=v\r\r", {"c", "w", "1"}},
+        UnrelatedWrite{"NoLineEndAtEnd", "[c]\r\nk=v", {"c", "w", "1"}},
+        UnrelatedWrite{"LoneCrInsideALine", "[c]\nk=a\rb=c\n", {"c", "w", "1"}},
+        UnrelatedWrite{"ReplacedKeyBesideStrayCr", "[c]\nw=0\r\r\nk=v\r\r\n", {"c", "w", "1"}}),
+    [](const ::testing::TestParamInfo<UnrelatedWrite>& param) { return std::string(param.param.name); });
+
+// The read-only attribute: no write bits, which the owner (or root) could still rename over.
+TEST_F(Folder, IniWritesLeaveAReadOnlyFileAndFail) {
+  const std::string file = windows + "setting.ini";
+  const std::string path = linux + "setting.ini";
+  const std::string content = "[config]\r\nAutoShowHelp=1\r\n";
+  const IniWrite writes[] = {{"config", "AutoShowHelp", "0"}, {"config", "AutoShowHelp", nullptr},
+                             {"config", nullptr, nullptr}, {"other", "k", "v"}};
+  for (const mode_t mode : {0444, 0400, 0555}) {
+    WriteFile(path, content);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    for (const IniWrite& w : writes) {
+      SetLastError(0);
+      EXPECT_FALSE(WritePrivateProfileStringA(w.section, w.key, w.value, file.c_str())) << std::oct << mode;
+      EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode);
+    EXPECT_EQ(ReadFile(path), content);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  }
+  EXPECT_TRUE(WritePrivateProfileStringA("config", "AutoShowHelp", "0", file.c_str()));
+  EXPECT_EQ(ReadFile(path), "[config]\r\nAutoShowHelp=0\r\n");
+}
 
 TEST_F(Folder, IniReadsFollowWindowsRules) {
   WriteFile(linux + "r.ini",
