@@ -38,9 +38,12 @@ function(add_project_test name)
   if(QUORVEX_SANITIZE)
     add_sanitized_test(${name} ${label} "${T_PROPERTIES}" "${T_NOT_SANITIZED}")
   else()
+    # A parameterised case is named by its name alone: the value GoogleTest prints beside it (a struct's
+    # bytes, heap addresses included) would change the test's name from build to build.
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${GAME_DIR}
       DISCOVERY_TIMEOUT 60
+      NO_PRETTY_VALUES
       PROPERTIES ${T_PROPERTIES} LABELS ${label})
   endif()
 endfunction()

@@ -3,6 +3,7 @@
 
 #include "dialogs/cannon_level_dialog.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "tests/support/case_name.h"
 
 using namespace gamecmd;
 
@@ -73,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Openings, CannonPictureTest,
                                            Opening{5, 1, 1, {1, false}},  // the energy cannon by its size
                                            Opening{7, 2, 2, {3, true}},
                                            Opening{4, 3, 3, {1, false}},  // no size: the picture stays
-                                           Opening{2, 9, 3, {2, true}}));  // a level beyond 3 is 3
+                                           Opening{2, 9, 3, {2, true}}),  // a level beyond 3 is 3
+                         [](const ::testing::TestParamInfo<Opening>& o) {
+                           return CaseNameOf("cannon", o.param.cannonType, "level", o.param.level);
+                         });
 
 TEST_F(CannonLevelDialogTest, UpStopsAt3AndDownAt1) {
   room->cannonType = 2;

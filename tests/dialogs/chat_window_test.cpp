@@ -8,6 +8,7 @@
 #include "kit/text/gdi_glyph_font.h"
 #include "kit/text/text_input_field.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -151,7 +152,11 @@ INSTANTIATE_TEST_SUITE_P(Track, ChatScrollTest,
                                            Drag{100, true, 50, 89},      // k = 0
                                            Drag{100, true, 45, 88},      // k = 1
                                            Drag{15, true, -68, 0},       // k capped at n - 11
-                                           Drag{100, false, -68, 89}));  // outside: the newest lines
+                                           Drag{100, false, -68, 89}),   // outside: the newest lines
+                         [](const ::testing::TestParamInfo<Drag>& d) {
+                           return CaseNameOf(d.param.lines, "lines", d.param.inTrack ? "in the track" : "outside",
+                                             "at", d.param.mouseY);
+                         });
 
 TEST_F(ChatWindowTest, PressingOutsideTheTrackAfterScrollingReturnsToTheNewestLines) {
   ShowLines(100);

@@ -3,6 +3,7 @@
 
 #include "dialogs/list_admin_dialog.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "tests/support/case_name.h"
 
 using namespace gamecmd;
 
@@ -69,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Numbers, ListAdminSendTest,
                                            ListCase{0, "-1", 0xFFFFFFFFu},
                                            ListCase{0, "4294967295", 0xFFFFFFFFu},
                                            ListCase{1, "4294967296", 0xFFFFFFFFu},  // beyond 32 bits
-                                           ListCase{2, "99999999999999999999999", 0xFFFFFFFFu}));
+                                           ListCase{2, "99999999999999999999999", 0xFFFFFFFFu}),
+                         [](const ::testing::TestParamInfo<ListCase>& c) {
+                           const char* list = c.param.choice == 0 ? "black" : c.param.choice == 1 ? "white" : "remove";
+                           return CaseNameOf(list, c.param.gameId);
+                         });
 
 TEST_F(ListAdminDialogTest, PenguinSettingsSendIdCountAndProbabilityAsTyped) {
   dialog->PenguinRadio()->setSelected(true);

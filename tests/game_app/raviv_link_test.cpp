@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/win/winapi.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/shared_block_name.h"
 #include "tools/hallsim/hall_link.h"
@@ -118,7 +119,11 @@ TEST_P(CloseDuringLoadingTest, EndsWithCodeZeroAfterOneClose) {
 }
 
 // Right after the connect (twice: it is the moment of the race), then at points inside the loading.
-INSTANTIATE_TEST_SUITE_P(Moments, CloseDuringLoadingTest, ::testing::Values(0, 0, 150, 400));
+INSTANTIATE_TEST_SUITE_P(Moments, CloseDuringLoadingTest, ::testing::Values(0, 0, 150, 400),
+                         [](const ::testing::TestParamInfo<int>& ms) {
+                           if (ms.param == 0) return CaseNameOf("right after the connect", ms.index + 1);
+                           return CaseNameOf(ms.param, "ms after the connect");
+                         });
 
 // ---------------------------------------------------------------------------------------------------------
 // The hall's messages are taken as they arrive: a burst of full-size messages passes in a moment, holds no

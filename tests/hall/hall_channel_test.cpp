@@ -9,6 +9,7 @@
 
 #include "hall/room_token.h"
 #include "tests/hall/channel_fixture.h"
+#include "tests/support/case_name.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -35,6 +36,7 @@ std::vector<uint8_t> Notice(const std::string& sender, const std::string& text) 
 // Room token and block
 
 struct TokenCase {
+  const char* name;
   const char* commandLine;
   const char* token;
 };
@@ -47,14 +49,15 @@ TEST_P(RoomTokenTest, TakesTheNameAsTheHallWritesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, RoomTokenTest,
-    ::testing::Values(TokenCase{"raviv.exe /RoomToken:abc /Debug", "abc"},   // separator space dropped
-                      TokenCase{"raviv.exe /RoomToken:abc/Debug", "ab"},     // a name followed by "/" loses a char
-                      TokenCase{"raviv.exe /RoomToken:abc", "abc"},          // at the end: whole
-                      TokenCase{"/RoomToken:x.y_z-9", "x.y_z-9"},
-                      TokenCase{"raviv.exe /Debug", ""},                     // no switch
-                      TokenCase{"raviv.exe /RoomToken:", ""},                // empty value
-                      TokenCase{"raviv.exe /RoomToken:/Debug", ""},          // empty value before a switch
-                      TokenCase{"raviv.exe /RoomToken:a/Debug", ""}));
+    ::testing::Values(TokenCase{"SeparatorSpaceDropped", "raviv.exe /RoomToken:abc /Debug", "abc"},
+                      TokenCase{"SlashAfterTheNameTakesAChar", "raviv.exe /RoomToken:abc/Debug", "ab"},
+                      TokenCase{"WholeAtTheEnd", "raviv.exe /RoomToken:abc", "abc"},
+                      TokenCase{"Punctuation", "/RoomToken:x.y_z-9", "x.y_z-9"},
+                      TokenCase{"NoSwitch", "raviv.exe /Debug", ""},
+                      TokenCase{"EmptyValue", "raviv.exe /RoomToken:", ""},
+                      TokenCase{"EmptyValueBeforeASwitch", "raviv.exe /RoomToken:/Debug", ""},
+                      TokenCase{"OneCharBeforeASlash", "raviv.exe /RoomToken:a/Debug", ""}),
+    RowName());
 
 TEST(RoomTokenNameTest, AcceptsOnlyShortPlainNames) {
   EXPECT_TRUE(IsValidRoomToken("Room_1.a-b"));
@@ -111,6 +114,7 @@ TEST_F(InitializeTest, EmptyOrMalformedTokenOpensNothing) {
 }
 
 struct BlockCase {
+  const char* name;
   size_t realSize;
   uint16_t sizeField;
   bool opens;
@@ -128,10 +132,11 @@ TEST_P(BlockSizeTest, ChecksTheSizeFieldAgainstTheRealSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, BlockSizeTest,
-                         ::testing::Values(BlockCase{16, 16, true}, BlockCase{64, 32, true},
-                                           BlockCase{16, 15, false},   // Size below 16
-                                           BlockCase{8, 16, false},    // mapping smaller than the block
-                                           BlockCase{16, 32, false}));  // Size past the mapping
+                         ::testing::Values(BlockCase{"Exact", 16, 16, true}, BlockCase{"MappingLarger", 64, 32, true},
+                                           BlockCase{"SizeBelow16", 16, 15, false},
+                                           BlockCase{"MappingSmallerThanTheBlock", 8, 16, false},
+                                           BlockCase{"SizePastTheMapping", 16, 32, false}),
+                         RowName());
 
 TEST_F(InitializeTest, MissingBlockFailsWithoutHall) {
   EXPECT_FALSE(channel.Initialize(game, "raviv.exe /RoomToken:nothere", &sink));
@@ -227,7 +232,7 @@ std::vector<LinkCase> LinkCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, LinkMessageTest, ::testing::ValuesIn(LinkCases()),
-                         [](const ::testing::TestParamInfo<LinkCase>& param) { return std::string(param.param.name); });
+                         RowName());
 
 TEST_F(ChannelFixture, GameOptionIsStoredAndHandedToTheScene) {
   ReceiveCommand(101, 100, {3, 1});
@@ -303,7 +308,7 @@ std::vector<DropCase> DropCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(CopyData, DroppedCopyDataTest, ::testing::ValuesIn(DropCases()),
-                         [](const ::testing::TestParamInfo<DropCase>& param) { return std::string(param.param.name); });
+                         RowName());
 
 TEST_F(ChannelFixture, LargestMessageIsAccepted) {
   ReceiveCommand(100, 77, std::vector<uint8_t>(kGameCommandMaxRecord, 0x5A));

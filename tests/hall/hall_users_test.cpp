@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/hall/channel_fixture.h"
+#include "tests/support/case_name.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -42,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewSeatCase{6, 4, {0, 1, 2, 3, 4, 5}}, ViewSeatCase{6, 5, {0, 1, 2, 3, 4, 5}},
                       ViewSeatCase{4, 2, {2, 3, 0, 1}},              // another count: own chair at view seat 0
                       ViewSeatCase{6, 0xFFFF, {0xFFFF, 0xFFFF}},     // no own chair
-                      ViewSeatCase{0, 1, {0xFFFF, 0xFFFF}}));        // no chair count
+                      ViewSeatCase{0, 1, {0xFFFF, 0xFFFF}}),         // no chair count
+    [](const ::testing::TestParamInfo<ViewSeatCase>& c) {
+      if (c.param.ownChair == 0xFFFF) return CaseNameOf(c.param.chairCount, "chairs no own chair");
+      return CaseNameOf(c.param.chairCount, "chairs own chair", c.param.ownChair);
+    });
 
 TEST_F(UsersTest, NoViewSeatBeforeTheConfiguration) {
   EXPECT_EQ(channel.SwitchViewChair(0), 0xFFFF);
@@ -177,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptorCase{"EarlierStays", Join(Descriptor(3, 3, "abc"), Descriptor(9, 9, "short")), "abc"},
         DescriptorCase{"HalfAHead", Join(Descriptor(3, 3, "abc"), {1, 0}), "abc"},
         DescriptorCase{"EmptyElementSkipped", Join(Descriptor(0, 301, ""), Descriptor(2, 3, "ok")), "ok"}),
-    [](const ::testing::TestParamInfo<DescriptorCase>& param) { return std::string(param.param.name); });
+    RowName());
 
 TEST_F(UsersTest, EnterIsRefusedOutsideTheTable) {
   Enter(2002, 1);   // before the configuration: no view seat

@@ -19,6 +19,7 @@
 #include "kit/engine/engine_sprite.h"
 #include "platform/win/winapi.h"
 #include "tests/game_room/room_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_engine.h"
 
@@ -100,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{1024, 576, 845, 214, B::None, false, false, false, true, true, false, false},
         AreaCase{1024, 576, 980, 230, B::None, false, false, false, true, false, true, false},
         AreaCase{1024, 576, 1000, 75, B::None, false, false, false, true, false, false, true},
-        AreaCase{1024, 576, 1000, 106, B::None, false, false, false, true, false, false, false}));
+        AreaCase{1024, 576, 1000, 106, B::None, false, false, false, true, false, false, false}),
+    [](const ::testing::TestParamInfo<AreaCase>& c) {
+      return CaseNameOf(c.param.w, "by", c.param.h, "at", c.param.x, c.param.y);
+    });
 
 // ---- The rules through Render ----
 

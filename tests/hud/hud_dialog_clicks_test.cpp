@@ -3,12 +3,14 @@
 // cannon level dialog is open, and the continue-challenge dialog offered on an empty seat.
 
 #include <ostream>
+#include <string>
 
 #include "dialogs/cannon_level_dialog.h"
 #include "dialogs/continue_challenge_dialog.h"
 #include "dialogs/music_upload_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -60,7 +62,10 @@ TEST_P(CannonLevelButtonTest, APressOnTheButtonOpensTheCannonLevelDialog) {
 INSTANTIATE_TEST_SUITE_P(Table, CannonLevelButtonTest,
                          ::testing::Values(ButtonPress{800, 733, true}, ButtonPress{876.5f, 767, true},
                                            ButtonPress{838, 750, true}, ButtonPress{799.5f, 750, false},
-                                           ButtonPress{877, 750, false}, ButtonPress{838, 732.5f, false}));
+                                           ButtonPress{877, 750, false}, ButtonPress{838, 732.5f, false}),
+                         [](const ::testing::TestParamInfo<ButtonPress>& press) {
+                           return CaseNameOf("at", press.param.x, press.param.y);
+                         });
 
 TEST_F(HudDialogClicksTest, ThePressOnTheButtonWhileTheDialogShowsKeepsTheChosenLevel) {
   room->cannonLevel = 1;
@@ -89,7 +94,12 @@ TEST_P(TipsUnderADialogTest, NoFireAttemptTipWhileADialogIsOpen) {
   EXPECT_EQ(dialog != 0, room->lockRefusedTip);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, TipsUnderADialogTest, ::testing::Values(0, 1, 2, 3));
+std::string DialogName(const ::testing::TestParamInfo<int>& dialog) {
+  const char* const names[] = {"None", "Settings", "Upload", "CannonLevel"};
+  return names[dialog.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TipsUnderADialogTest, ::testing::Values(0, 1, 2, 3), DialogName);
 
 struct ContinueCase {
   const char* what;
@@ -129,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContinueCase{"score left", 3, 1, false, 0, 300, true, false, false},
                       ContinueCase{"looking on", 3, 0, true, 0, 300, true, false, false},
                       ContinueCase{"within 300 ms of a click", 3, 0, false, 0, 299, true, false, false},
-                      ContinueCase{"no press", 3, 0, false, 0, 300, false, false, false}));
+                      ContinueCase{"no press", 3, 0, false, 0, 300, false, false, false}),
+    [](const ::testing::TestParamInfo<ContinueCase>& c) { return CaseName(c.param.what); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/engine/engine_animation.h"
+#include "tests/support/case_name.h"
 #include "tests/support/fake_engine.h"
 
 namespace {
@@ -122,7 +123,8 @@ TEST_P(DigitDrawerTest, DrawsTheFramesFromTheUnitsLeftwards) {
   EXPECT_EQ(Drawn(), row.expected) << row.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, DigitDrawerTest, ::testing::ValuesIn(kRows));
+INSTANTIATE_TEST_SUITE_P(Formats, DigitDrawerTest, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& row) { return CaseName(row.param.what); });
 
 TEST(DigitDrawer, NoAnimationDrawsNothing) {
   FakeEngine& fake = FakeEngine::Get();

@@ -9,6 +9,7 @@
 #include "panels/mission_panel.h"
 #include "tests/game_room/room_fixture.h"
 #include "tests/panels/panel_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -214,7 +215,10 @@ TEST_P(PanelLayoutTest, MatchOverShowsTheSecondsCentred) {
   ExpectRow(drawn, "MatchOverTime", &next, {{0, 1}, W / 2, H / 2 + 20 * window.sy, 30 * window.sx});
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, PanelLayoutTest, ::testing::ValuesIn(kWindows));
+INSTANTIATE_TEST_SUITE_P(Windows, PanelLayoutTest, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<Window>& window) {
+                           return CaseNameOf(window.param.w, "by", window.param.h);
+                         });
 
 // The task tip lives 8 s of game clock and takes its mission along; a mission whose time is up closes.
 TEST_F(RoomFixture, TaskTipAndMissionEndInRender) {

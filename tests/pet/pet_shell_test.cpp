@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "pet/pet_shell.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
 struct TitleCase {
+  const char* name;
   const char* commandLine;
   const char* title;
 };
@@ -19,12 +21,15 @@ TEST_P(ExtractTitleTest, GivesTheRestOfTheFirstTitleWord) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ExtractTitleTest,
-    ::testing::Values(TitleCase{"/Title:大厅", "大厅"}, TitleCase{"-x /Title:大厅", "大厅"},
-                      TitleCase{"/Title:游戏 大厅", "游戏"},    // a space ends the title
-                      TitleCase{"/title:大厅", ""},             // the switch's case counts
-                      TitleCase{"/Title:", ""}, TitleCase{"/Titl", ""}, TitleCase{"", ""},
-                      TitleCase{"/Title:a /Title:b", "a"},      // only the first is read
-                      TitleCase{"x/Title:a", ""},               // it must begin the word
-                      TitleCase{"/Title:a;rm -rf $HOME", "a;rm"}));  // kept as bytes, never run
+    ::testing::Values(TitleCase{"Alone", "/Title:大厅", "大厅"},
+                      TitleCase{"AfterAnotherSwitch", "-x /Title:大厅", "大厅"},
+                      TitleCase{"ASpaceEndsTheTitle", "/Title:游戏 大厅", "游戏"},
+                      TitleCase{"TheSwitchsCaseCounts", "/title:大厅", ""},
+                      TitleCase{"EmptyTitle", "/Title:", ""}, TitleCase{"ShortSwitch", "/Titl", ""},
+                      TitleCase{"EmptyLine", "", ""},
+                      TitleCase{"OnlyTheFirstIsRead", "/Title:a /Title:b", "a"},
+                      TitleCase{"ItMustBeginTheWord", "x/Title:a", ""},
+                      TitleCase{"KeptAsBytesNeverRun", "/Title:a;rm -rf $HOME", "a;rm"}),
+    RowName());
 
 }  // namespace
