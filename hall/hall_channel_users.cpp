@@ -7,7 +7,8 @@
 
 uint16_t HallChannel::SwitchViewChair(uint16_t chair) {
   const uint16_t count = roomInfo_.ChairCount;
-  if (ownChair_ == kNoChair || count == 0) return 0xFFFF;
+  // A chair the table does not have names no seat.
+  if (ownChair_ == kNoChair || count == 0 || chair >= count) return 0xFFFF;
   uint16_t d = static_cast<uint16_t>(count - ownChair_ + chair);
   if (count == 6) {
     // Turn the table by half a turn when the own chair is in the top row, so that it lands in the bottom row.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hall/ipc_records.h"
+#include "game/seats/cannon_panel.h"
 #include "hall/user_records.h"
 #include "tests/game_room/room_fixture.h"
 
@@ -61,13 +62,18 @@ class RoomOnChannelTest : public ::testing::Test {
     room->UseSeats(&seats);
     room->gameCommandsAccepted = true;
     ASSERT_TRUE(channel->Initialize(HandleFromValue(0x00ABCDEF), "raviv.exe /RoomToken:room1", room.get()));
+    Configure(6);
+    transport.sent.clear();
+  }
+
+  // The own user at chair 1 of table 3 with that many chairs.
+  void Configure(uint16_t chairs) {
     HallConfigRecord config{};
     config.UserId = kOwnUser;
     config.Table = 3;
     config.Chair = 1;
-    config.ChairCount = 6;
+    config.ChairCount = chairs;
     Receive(IpcMainConfig, IpcConfig, &config, sizeof config);
-    transport.sent.clear();
   }
 
   void Receive(uint16_t main, uint16_t sub, const void* payload, uint16_t size) {
@@ -148,6 +154,29 @@ TEST_F(RoomOnChannelTest, ALookerOnSendsNothing) {
   // The game option is the channel's and goes out all the same.
   EXPECT_TRUE(channel->SendGameOption());
   EXPECT_EQ(transport.sent.size(), 1u);
+}
+
+// At a four-chair table chair 5 names no seat, though it is below six: turning it like a chair of the
+// table would land it on the own seat (view seat 0) and pay it there.
+TEST_F(RoomOnChannelTest, ACatchForAChairBeyondTheTablePaysNoSeat) {
+  Configure(4);
+  CannonPanel* panel = room->GetCannonPanel();
+  ASSERT_EQ(channel->SwitchViewChair(1), 0);
+  CatchResult catchResult{};
+  catchResult.Chair = 5;
+  catchResult.TargetId = 99;
+  catchResult.Kind = 5;
+  catchResult.Score = 800;
+  std::vector<uint8_t> record(sizeof catchResult);
+  std::memcpy(record.data(), &catchResult, sizeof catchResult);
+  ReceiveCommand(kMainGame, kSubCatchResult, record);
+  for (uint16_t seat = 0; seat < 6; ++seat) EXPECT_EQ(panel->GetScore(seat), 0) << "view seat " << seat;
+
+  catchResult.Chair = 3;  // view seat 2 of the four
+  std::memcpy(record.data(), &catchResult, sizeof catchResult);
+  ReceiveCommand(kMainGame, kSubCatchResult, record);
+  EXPECT_EQ(panel->GetScore(2), 800);
+  EXPECT_EQ(panel->GetScore(0), 0);
 }
 
 }  // namespace

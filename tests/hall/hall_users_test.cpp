@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewSeatCase{6, 2, {3, 4, 5, 0, 1, 2}}, ViewSeatCase{6, 3, {0, 1, 2, 3, 4, 5}},
                       ViewSeatCase{6, 4, {0, 1, 2, 3, 4, 5}}, ViewSeatCase{6, 5, {0, 1, 2, 3, 4, 5}},
                       ViewSeatCase{4, 2, {2, 3, 0, 1}},              // another count: own chair at view seat 0
+                      ViewSeatCase{4, 1, {3, 0, 1, 2, 0xFFFF, 0xFFFF}},  // chairs the table lacks: no seat
                       ViewSeatCase{6, 0xFFFF, {0xFFFF, 0xFFFF}},     // no own chair
                       ViewSeatCase{0, 1, {0xFFFF, 0xFFFF}}),         // no chair count
     [](const ::testing::TestParamInfo<ViewSeatCase>& c) {
