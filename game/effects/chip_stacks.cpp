@@ -16,7 +16,15 @@ const PathPoint2 kAnchors[ChipStacks::kSeatCount] = {{358, 0},   {825, 0},   {12
                                                      {1012, 728}, {545, 728}, {90, 728}};
 constexpr float kSlideSpeed = 2.5f;  // design units per frame
 
-int32_t ClampChips(int64_t chips) { return static_cast<int32_t>(std::clamp<int64_t>(chips, 1, ChipStacks::kMaxChips)); }
+// Scores reach 64 bits, so a height times an amount is taken in 128.
+__extension__ typedef __int128 WideChips;
+
+int32_t ClampChips(WideChips chips) { return static_cast<int32_t>(std::clamp<WideChips>(chips, 1, ChipStacks::kMaxChips)); }
+
+// The height of `amount` in a seat whose largest amount stands maxHeight chips tall.
+int32_t ScaledChips(int64_t maxHeight, int64_t amount, int64_t maxAmount) {
+  return ClampChips(WideChips{maxHeight} * amount / maxAmount);
+}
 
 }  // namespace
 
@@ -69,13 +77,13 @@ int32_t ChipStacks::TargetHeight(uint16_t seat, int64_t amount) {
     maxHeight = s.targetHeight;
   }
   // Amounts below zero never enter a stack, so maxAmount is above zero here.
-  int32_t result = ClampChips(maxHeight * amount / maxAmount);
+  int32_t result = ScaledChips(maxHeight, amount, maxAmount);
   if (amount > maxAmount) {
     result = ClampChips(amount / 1000);
     maxAmount = amount;
     maxHeight = result;
   }
-  for (ChipStack& s : stacks) s.height = ClampChips(maxHeight * s.amount / maxAmount);
+  for (ChipStack& s : stacks) s.height = ScaledChips(maxHeight, s.amount, maxAmount);
   return result;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/effects/effects_test_support.h"
 
 namespace {
@@ -36,6 +38,8 @@ class ChipStacksTest : public ::testing::Test {
   std::unique_ptr<ChipStacks> chips;
 };
 
+constexpr int64_t kMaxScore = std::numeric_limits<int64_t>::max();
+
 TEST_F(ChipStacksTest, HeightsFollowTheSeatsLargestAmount) {
   const struct {
     std::vector<int64_t> amounts;
@@ -49,6 +53,11 @@ TEST_F(ChipStacksTest, HeightsFollowTheSeatsLargestAmount) {
       {{20000, 40000}, {20, 40}, {20, 0}},      // the first drops to half of 40 and grows back to 20
       {{2000, 1000000}, {2, 62}, {1, 0}},       // clamped to at least one chip
       {{3000, 3000, 6000}, {3, 3, 6}, {3, 3, 0}},
+      // Scores whose product with a height passes 64 bits.
+      {{149000000000000000, 149000000000000000}, {62, 62}, {62, 0}},
+      {{200000000000000000, 150000000000000000}, {62, 46}, {62, 0}},
+      {{kMaxScore, kMaxScore - 1}, {62, 61}, {62, 0}},
+      {{kMaxScore, 149000000000000000, kMaxScore}, {62, 1, 62}, {62, 1, 0}},
   };
   for (const auto& c : cases) {
     SetUp();
