@@ -6,9 +6,11 @@
 #include <string>
 
 #include "dialogs/cannon_level_dialog.h"
+#include "dialogs/chat_window.h"
 #include "dialogs/continue_challenge_dialog.h"
 #include "dialogs/music_upload_dialog.h"
 #include "dialogs/settings_dialog.h"
+#include "kit/text/text_input_field.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/support/case_name.h"
 
@@ -100,6 +102,31 @@ std::string DialogName(const ::testing::TestParamInfo<int>& dialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, TipsUnderADialogTest, ::testing::Values(0, 1, 2, 3), DialogName);
+
+// A space typed into the chat's input line is text, not a fire attempt: it raises no tip, dismisses
+// none and offers no challenge, as the frame fires no shot for it.
+TEST_F(HudDialogClicksTest, ASpaceTypedIntoTheChatIsNoFireAttempt) {
+  ChatWindow* chat = room->GetChatWindow();
+  {
+    auto lock = GuiRoot::Lock();
+    ASSERT_TRUE(chat->Init());
+  }
+  chat->Show(true);
+  ASSERT_TRUE(TextInputField::HasFocusedField());
+  room->challengeAttempts = 3;
+  fake.HoldKey(HGEK_SPACE, true);
+  Frame(600, kFieldX, kFieldY, false);
+  EXPECT_FALSE(room->noScoreTip);
+  EXPECT_FALSE(room->GetContinueChallengeDialog()->IsVisible());
+  room->lockRefusedTip = true;
+  Frame(600, kCx, kCy, false);
+  EXPECT_TRUE(room->lockRefusedTip);
+
+  chat->Show(false);  // the field lets the focus go: space is a game key again
+  Frame(600, kCx, kCy, false);
+  EXPECT_FALSE(room->lockRefusedTip);
+  EXPECT_TRUE(room->GetContinueChallengeDialog()->IsVisible());
+}
 
 struct ContinueCase {
   const char* what;
