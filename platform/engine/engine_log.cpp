@@ -1,5 +1,9 @@
 #include "platform/engine/engine_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -30,14 +34,42 @@ const char* EngineLog::FileName() {
   return name_.c_str();
 }
 
+namespace {
+
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// Appends the line whole or not at all: a part written before the failure is cut off again.
+bool AppendLine(const std::string& path, const std::string& line) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  const bool whole = WriteAll(fd, line + '\n');
+  if (!whole && end >= 0) {
+    const int cut = ::ftruncate(fd, end);  // nothing more can be done when this fails too
+    static_cast<void>(cut);
+  }
+  return ::close(fd) == 0 && whole;
+}
+
+}  // namespace
+
 void EngineLog::Write(const std::string& line) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (path_.empty()) return;
-  FILE* f = std::fopen(path_.c_str(), "ab");
-  if (!f) return;
-  std::fwrite(line.data(), 1, line.size(), f);
-  std::fputc('\n', f);
-  std::fclose(f);
+  if (!AppendLine(path_, line)) ++dropped_;
+}
+
+size_t EngineLog::DroppedLines() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return dropped_;
 }
 
 void EngineLog::Writef(const char* format, ...) {

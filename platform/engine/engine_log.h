@@ -1,5 +1,7 @@
 #pragma once
 // The engine's log file (HGE_LOGFILE): one line per entry, appended, safe to write from several threads.
+// A line that cannot be written whole (the disk full, the file-size limit reached) is left out and
+// counted; the log never holds part of a line.
 
 #include <cstdarg>
 #include <mutex>
@@ -16,10 +18,14 @@ class EngineLog {
   void Writef(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void WriteV(const char* format, va_list args);
 
+  // The lines left out since the program started.
+  size_t DroppedLines();
+
  private:
   std::mutex mutex_;
   std::string name_;
   std::string path_;
+  size_t dropped_ = 0;
 };
 
 // printf-style formatting into a string.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -88,7 +89,12 @@ uint8_t* MapWholeFile(const std::string& path, size_t* size) {
 
 HGE* ReefCore::Acquire() {
   std::lock_guard<std::mutex> lock(g_instanceMutex);
-  if (!g_instance) g_instance = new ReefCore();
+  if (!g_instance) {
+    // Under a file-size limit a write past it fails (EFBIG) instead of ending the program: the log and
+    // the settings files handle a failed write.
+    ::signal(SIGXFSZ, SIG_IGN);
+    g_instance = new ReefCore();
+  }
   g_instance->refs_.fetch_add(1);
   return g_instance;
 }
