@@ -25,10 +25,17 @@ bool Report(uint64_t width, uint64_t height, int* outWidth, int* outHeight) {
   return true;
 }
 
+enum class ImageFormat { kUnknown, kPng, kJpeg, kBmp, kGif };
+
 const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-bool IsPng(const uint8_t* data, size_t size) {
-  return size >= 8 && std::memcmp(data, kPngSignature, 8) == 0;
+ImageFormat FormatOf(const uint8_t* data, size_t size) {
+  if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) return ImageFormat::kPng;
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return ImageFormat::kJpeg;
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return ImageFormat::kBmp;
+  if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
+    return ImageFormat::kGif;
+  return ImageFormat::kUnknown;
 }
 
 bool PngSize(const uint8_t* data, size_t size, int* width, int* height) {
@@ -40,7 +47,8 @@ bool IsJpegStartOfFrame(uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// Walks the segments up to the first frame header.
+// Walks the segments up to the first frame header. Bytes between segments, which the decoder skips while
+// it looks for the next marker, make the size unreadable.
 bool JpegSize(const uint8_t* data, size_t size, int* width, int* height) {
   size_t pos = 2;
   while (pos + 4 <= size) {
@@ -50,6 +58,7 @@ bool JpegSize(const uint8_t* data, size_t size, int* width, int* height) {
       ++pos;
       continue;
     }
+    if (marker == 0x00) return false;  // the decoder skips a stuffed zero and looks further for a marker
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // segments without a length
       pos += 2;
       continue;
@@ -73,25 +82,48 @@ bool BmpSize(const uint8_t* data, size_t size, int* width, int* height) {
   return w > 0 && Report(static_cast<uint64_t>(w), static_cast<uint64_t>(h < 0 ? -h : h), width, height);
 }
 
-// The larger of the logical screen and the first frame, which a decoder may size its surface by.
+// Steps over an extension's sub-blocks up to the empty one, as the decoder does. It reads a graphic
+// control extension's first sub-block whatever its length: an empty one there is not measured.
+bool SkipGifExtension(const uint8_t* data, size_t size, size_t* pos) {
+  if (*pos >= size) return false;
+  const uint8_t label = data[(*pos)++];
+  if (label == 0xF9 && (*pos >= size || data[*pos] == 0)) return false;
+  while (*pos < size && data[*pos] != 0) *pos += 1u + data[*pos];
+  if (*pos >= size) return false;
+  ++*pos;
+  return true;
+}
+
+// The decoder reads a byte at a time: it skips bytes that start no block, and it decodes the first frame
+// whose start it accepts; after one it refuses (a zero side, an LZW code size it rejects) it reads on
+// from the byte after the code size. The size is the largest of the logical screen and the frames up to
+// one that it surely decodes (sides above zero, code size 2 to 8).
 bool GifSize(const uint8_t* data, size_t size, int* width, int* height) {
   if (size < 13) return false;
   uint32_t w = Le16(data + 6), h = Le16(data + 8);
+  bool sawFrame = false;
   size_t pos = 13;
   if (data[10] & 0x80) pos += 3u * (2u << (data[10] & 7));
-  while (pos < size) {
-    if (data[pos] == 0x2C) {
-      if (pos + 9 > size) return false;
-      w = std::max(w, Le16(data + pos + 5));
-      h = std::max(h, Le16(data + pos + 7));
-      return Report(w, h, width, height);
+  while (pos < size && data[pos] != ';') {
+    const uint8_t c = data[pos++];
+    if (c == '!') {
+      if (!SkipGifExtension(data, size, &pos)) return false;
+      continue;
     }
-    if (data[pos] != 0x21 || pos + 2 > size) return false;
-    pos += 2;  // introducer and label, then sub-blocks up to an empty one
-    while (pos < size && data[pos] != 0) pos += 1u + data[pos];
-    ++pos;
+    if (c != ',') continue;
+    if (pos + 9 > size) break;
+    const uint32_t frameWidth = Le16(data + pos + 4), frameHeight = Le16(data + pos + 6);
+    const uint8_t flags = data[pos + 8];
+    w = std::max(w, frameWidth);
+    h = std::max(h, frameHeight);
+    sawFrame = true;
+    pos += 9;
+    if (flags & 0x80) pos += 3u * (2u << (flags & 7));
+    if (pos >= size) break;
+    const uint8_t codeSize = data[pos++];
+    if (frameWidth > 0 && frameHeight > 0 && codeSize >= 2 && codeSize <= 8) break;
   }
-  return false;
+  return sawFrame && Report(w, h, width, height);
 }
 
 // ---- PNG through libpng, straight into the final buffer ----
@@ -168,11 +200,26 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, DecodedImage* out,
   return ok;
 }
 
-// ---- other formats through SDL_image ----
+// ---- JPEG, BMP and GIF through SDL_image, each by its own loader ----
 
-bool DecodeWithSdl(const uint8_t* data, size_t size, int maxSide, DecodedImage* out, std::string* error) {
+SDL_Surface* LoadWithSdl(ImageFormat format, SDL_RWops* rw) {
+  switch (format) {
+    case ImageFormat::kJpeg:
+      return IMG_LoadJPG_RW(rw);
+    case ImageFormat::kBmp:
+      return IMG_LoadBMP_RW(rw);
+    case ImageFormat::kGif:
+      return IMG_LoadGIF_RW(rw);
+    default:
+      return nullptr;
+  }
+}
+
+bool DecodeWithSdl(ImageFormat format, const uint8_t* data, size_t size, int maxSide, DecodedImage* out,
+                   std::string* error) {
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
-  SDL_Surface* image = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* image = rw ? LoadWithSdl(format, rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!image) {
     *error = IMG_GetError();
     return false;
@@ -211,17 +258,39 @@ bool DecodeWithSdl(const uint8_t* data, size_t size, int maxSide, DecodedImage* 
   return ok;
 }
 
+// Nothing is decoded that has not been measured first, so that no decoder allocates the pixels of an
+// image too large: formats whose size cannot be read, and files whose size cannot be read the way their
+// decoder reads it, are refused.
+bool CheckImageSize(const uint8_t* data, size_t size, int maxSide, std::string* error) {
+  int width = 0, height = 0;
+  if (!ReadImageSize(data, size, &width, &height)) {
+    *error = "not a PNG, JPEG, BMP or GIF image whose size can be read";
+    return false;
+  }
+  if (width > maxSide || height > maxSide) {
+    *error = std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than " +
+             std::to_string(maxSide) + " a side";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadImageSize(const uint8_t* data, size_t size, int* width, int* height) {
   if (!data) return false;
-  if (IsPng(data, size)) return PngSize(data, size, width, height);
-  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-    return JpegSize(data, size, width, height);
-  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return BmpSize(data, size, width, height);
-  if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
-    return GifSize(data, size, width, height);
-  return false;
+  switch (FormatOf(data, size)) {
+    case ImageFormat::kPng:
+      return PngSize(data, size, width, height);
+    case ImageFormat::kJpeg:
+      return JpegSize(data, size, width, height);
+    case ImageFormat::kBmp:
+      return BmpSize(data, size, width, height);
+    case ImageFormat::kGif:
+      return GifSize(data, size, width, height);
+    default:
+      return false;
+  }
 }
 
 bool DecodeImage(const uint8_t* data, size_t size, int maxSide, DecodedImage* out, std::string* error) {
@@ -230,12 +299,8 @@ bool DecodeImage(const uint8_t* data, size_t size, int maxSide, DecodedImage* ou
     *error = "no data";
     return false;
   }
-  int width = 0, height = 0;
-  if (ReadImageSize(data, size, &width, &height) && (width > maxSide || height > maxSide)) {
-    *error = std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than " +
-             std::to_string(maxSide) + " a side";
-    return false;
-  }
-  return IsPng(data, size) ? DecodePng(data, size, maxSide, out, error)
-                           : DecodeWithSdl(data, size, maxSide, out, error);
+  if (!CheckImageSize(data, size, maxSide, error)) return false;
+  const ImageFormat format = FormatOf(data, size);
+  return format == ImageFormat::kPng ? DecodePng(data, size, maxSide, out, error)
+                                     : DecodeWithSdl(format, data, size, maxSide, out, error);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Image files into ARGB pixels. The image's size is read from its header before anything is decoded, so
-// an image whose sides exceed the limit costs nothing; the pixels are decoded into the final buffer (PNG)
-// or converted straight into it from the decoder's one surface (other formats, through SDL_image).
+// Image files (PNG, JPEG, BMP, GIF) into ARGB pixels. The image's size is read from its header, as its
+// decoder will read it, before anything is decoded, so an image whose sides exceed the limit, or whose size
+// cannot be read, costs nothing; the pixels are decoded into the final buffer (PNG) or converted straight
+// into it from the decoder's one surface (the other formats, through SDL_image).
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +15,9 @@ struct DecodedImage {
   std::vector<uint32_t> pixels;  // ARGB, top row first, width * height of them
 };
 
-// The size an image file declares, when its format tells it in a header that can be read without
-// decoding (PNG, JPEG, BMP, GIF). False for other formats and for a header that cannot be read.
+// The size an image file declares, read without decoding the way its decoder reads it (for a GIF, the
+// largest of the screen and the frames the decoder may decode). False for other formats and for a header
+// that cannot be read so.
 bool ReadImageSize(const uint8_t* data, size_t size, int* width, int* height);
 
 // Decodes an image of any side up to maxSide. False with the reason in *error otherwise.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -201,6 +202,12 @@ std::vector<uint8_t> BmpDeclaring(uint32_t width, uint32_t height) {
                Le(32, 2)});
 }
 
+// A small file from the test data that a decoder would have made a huge picture of.
+std::vector<uint8_t> ImageData(const char* name) {
+  std::ifstream in(std::string(IMAGE_DATA_DIR) + "/" + name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::vector<uint8_t> GifWithFrame(uint32_t width, uint32_t height) {
   return Join({{'G', 'I', 'F', '8', '9', 'a'}, Le(16, 2), Le(16, 2), {0, 0, 0},
                {0x21, 0xF9, 4, 0, 0, 0, 0, 0}, {0x2C}, Le(0, 2), Le(0, 2), Le(width, 2), Le(height, 2), {0}});
@@ -219,6 +226,8 @@ TEST_F(EngineResourceTest, HugeBrokenAndForeignImagesGiveZeroAndOneLogLineEach) 
       {"tall.jpg", JpegDeclaring(8, 40000), "8 x 40000"},
       {"huge.bmp", BmpDeclaring(20000, 20000), "20000 x 20000"},
       {"huge-frame.gif", GifWithFrame(65535, 65535), "65535 x 65535"},
+      {"junk-before-frame.gif", ImageData("junk-before-frame.gif"), "20000 x 20000"},
+      {"layers.xcf", ImageData("layers.xcf"), "not a PNG, JPEG, BMP or GIF"},
       {"truncated.png", std::vector<uint8_t>(png.begin(), png.end() - 20), "PNG"},
       {"header-only.png", std::vector<uint8_t>(png.begin(), png.begin() + 33), "PNG"},
       {"text.png", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, "not an image"},

@@ -1,0 +1,119 @@
+// Pictures are measured before they are decoded: one too large, or one whose size cannot be read the way
+// its decoder reads it, is refused before any decoder allocates its pixels.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/engine/image_decoder.h"
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+std::vector<uint8_t> ReadData(const std::string& name) {
+  std::ifstream in(std::string(IMAGE_DATA_DIR) + "/" + name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Counts what SDL, and so SDL_image's decoders, allocate, passing every call on to the allocator that
+// was in place.
+class SdlAllocations {
+ public:
+  SdlAllocations() {
+    SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+    SDL_SetMemoryFunctions(&Malloc, &Calloc, &Realloc, free_);
+  }
+  ~SdlAllocations() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+  static int count;
+  static size_t largest;
+
+ private:
+  static void Count(size_t bytes) {
+    ++count;
+    largest = std::max(largest, bytes);
+  }
+  static void* Malloc(size_t bytes) {
+    Count(bytes);
+    return malloc_(bytes);
+  }
+  static void* Calloc(size_t items, size_t bytes) {
+    Count(items * bytes);
+    return calloc_(items, bytes);
+  }
+  static void* Realloc(void* block, size_t bytes) {
+    Count(bytes);
+    return realloc_(block, bytes);
+  }
+  static SDL_malloc_func malloc_;
+  static SDL_calloc_func calloc_;
+  static SDL_realloc_func realloc_;
+  static SDL_free_func free_;
+};
+
+int SdlAllocations::count = 0;
+size_t SdlAllocations::largest = 0;
+SDL_malloc_func SdlAllocations::malloc_ = nullptr;
+SDL_calloc_func SdlAllocations::calloc_ = nullptr;
+SDL_realloc_func SdlAllocations::realloc_ = nullptr;
+SDL_free_func SdlAllocations::free_ = nullptr;
+
+struct RefusedImage {
+  const char* name;
+  const char* file;
+  const char* reason;  // in the error
+};
+
+void PrintTo(const RefusedImage& c, std::ostream* os) { *os << c.file; }
+
+class ImageDecoderRefuses : public ::testing::TestWithParam<RefusedImage> {};
+
+TEST_P(ImageDecoderRefuses, BeforeAnyDecoderAllocates) {
+  const RefusedImage& c = GetParam();
+  const std::vector<uint8_t> bytes = ReadData(c.file);
+  ASSERT_FALSE(bytes.empty()) << c.file;
+  DecodedImage image;
+  std::string error;
+  SdlAllocations allocations;
+  SdlAllocations::count = 0;
+  SdlAllocations::largest = 0;
+  EXPECT_FALSE(DecodeImage(bytes.data(), bytes.size(), kMaxSide, &image, &error));
+  EXPECT_EQ(SdlAllocations::count, 0) << "largest: " << SdlAllocations::largest << " bytes";
+  EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  EXPECT_TRUE(image.pixels.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImageDecoderRefuses,
+    ::testing::Values(
+        // The decoder skips the byte before the frame that declares 20000 x 20000.
+        RefusedImage{"JunkBeforeFrame", "junk-before-frame.gif", "20000 x 20000"},
+        // It rejects the first frame's LZW code size and decodes the next one.
+        RefusedImage{"RefusedFirstFrame", "refused-first-frame.gif", "20000 x 20000"},
+        // Formats without a size that is read here: a 1.3 GB image from 69 bytes, a huge one from 21.
+        RefusedImage{"XcfLayers", "layers.xcf", "not a PNG, JPEG, BMP or GIF"},
+        RefusedImage{"XcfHeader", "header.xcf", "not a PNG, JPEG, BMP or GIF"},
+        // A stuffed zero where a marker stands: the JPEG decoder looks on for one and finds a frame of
+        // 20000 x 20000 inside what a walk by segment lengths would step over.
+        RefusedImage{"JpegStuffedZero", "stuffed-zero.jpg", "whose size can be read"}),
+    [](const ::testing::TestParamInfo<RefusedImage>& param) { return std::string(param.param.name); });
+
+TEST(ImageDecoder, DecodesASmallGifThroughTheCountedAllocator) {
+  const std::vector<uint8_t> bytes = ReadData("one-pixel.gif");
+  DecodedImage image;
+  std::string error;
+  SdlAllocations allocations;
+  SdlAllocations::count = 0;
+  ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), kMaxSide, &image, &error)) << error;
+  EXPECT_GT(SdlAllocations::count, 0);
+  EXPECT_EQ(image.width, 1);
+  EXPECT_EQ(image.height, 1);
+  EXPECT_EQ(image.pixels.size(), 1u);
+}
+
+}  // namespace
