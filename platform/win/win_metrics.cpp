@@ -132,7 +132,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
   return TRUE;
 }
 
-BOOL SetWindowPos(HWND hwnd, HWND /*insertAfter*/, int x, int y, int cx, int cy, UINT flags) {
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   std::shared_ptr<Window> window = winport::FindLocalWindow(hwnd);
   if (!window) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -161,6 +161,8 @@ BOOL SetWindowPos(HWND hwnd, HWND /*insertAfter*/, int x, int y, int cx, int cy,
   {
     std::lock_guard<std::mutex> lock(winport::WindowMutex());
     window->rect = after;
+    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOPMOST) window->exStyle |= WS_EX_TOPMOST;
+    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_NOTOPMOST) window->exStyle &= ~WS_EX_TOPMOST;
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);

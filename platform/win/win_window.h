@@ -277,6 +277,7 @@ BOOL ShowWindow(HWND hwnd, int command);
 BOOL UpdateWindow(HWND hwnd);
 BOOL GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
+// Moves and sizes; of the z-order only HWND_TOPMOST and HWND_NOTOPMOST count: they set and clear WS_EX_TOPMOST.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 // The engine window while its SDL window has the keyboard focus (always, when it has no SDL window),
 // for the thread that owns it; otherwise null.

@@ -342,6 +342,18 @@ TEST(Screen, WindowRectMovesAndDcsFollowTheWindow) {
   EXPECT_EQ(GetDC(hwnd), nullptr);
 }
 
+TEST(Screen, TopmostIsKeptInTheExtendedStyle) {
+  HWND hwnd = MakeWindow();
+  const auto topmost = [&] { return (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  ASSERT_TRUE(SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_TRUE(topmost());
+  ASSERT_TRUE(SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER));
+  EXPECT_TRUE(topmost()) << "no z-order change asked";
+  ASSERT_TRUE(SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_FALSE(topmost());
+  DestroyWindow(hwnd);
+}
+
 // The text input line's clipboard calls.
 bool CopyToClipboard(const std::u16string& text) {
   if (!OpenClipboard(nullptr)) return false;
