@@ -8,7 +8,7 @@ PACKAGES=(
   libgl-dev libgl1-mesa-dri
   libfreetype-dev fonts-arphic-uming
   libguichan-dev
-  libpng-dev zlib1g-dev libx11-dev libxext-dev libxtst-dev
+  libpng-dev zlib1g-dev libx11-dev libxext-dev libxfixes-dev libxtst-dev
   libcairo2-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

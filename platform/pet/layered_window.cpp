@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 #include <poll.h>
 #include <unistd.h>
@@ -10,8 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "platform/pet/layered_pixels.h"
+#include "platform/pet/topmost_keeper.h"
+#include "platform/win/runtime.h"
 #include "platform/win/win_module.h"
 
 namespace {
@@ -23,19 +28,37 @@ constexpr int kMoveLoopPollMs = 20;
 struct ShownWindow {
   ::Window xwindow = 0;
   Pixmap pixmap = 0;
+  bool mapped = false;
   int width = 0;
   int height = 0;
   POINT position{};
-  std::vector<uint8_t> mask;  // 1 where the shown pixel is not fully transparent
+  std::vector<uint8_t> pixels;  // premultiplied B, G, R, A as last given
+  std::vector<uint8_t> mask;    // 1 where the window shows its pixel and takes the pointer
+};
+
+// The visual the windows are made with. A 32-bit window shows its per-pixel alpha only where a compositing
+// manager draws it; without one the server draws it itself and its transparent pixels come out black, so
+// the windows then take the screen's default visual and a bounding shape cut from the alpha.
+struct WindowVisual {
+  Visual* visual = nullptr;
+  int depth = 0;
+  Colormap colormap = 0;
+  bool ownColormap = false;
+  bool perPixelAlpha = false;
 };
 
 // The display connection of the thread that installed the layer; that thread alone uses it.
 struct LayeredDisplay {
   ::Display* display = nullptr;
-  Visual* visual = nullptr;
-  Colormap colormap = 0;
-  GC gc = nullptr;  // for 32-bit drawables, made with the first pixmap
-  bool composited = false;
+  Visual* argbVisual = nullptr;  // null where the screen has none
+  bool plainFits = false;        // the default visual takes 8-bit channels in 32-bit pixels
+  ChannelShifts shifts;
+  WindowVisual current;
+  GC gc = nullptr;  // for drawables of the current depth, made with the first pixmap
+  Atom compositorSelection = None;
+  int fixesEventBase = -1;  // -1: a compositor that starts or stops later is not followed
+  std::unique_ptr<TopmostKeeper> keeper;
+  bool restackDue = false;
   POINT pointer{};
   bool pointerKnown = false;
   HWND pressedWindow = nullptr;  // its left press is posted and not yet taken by its message loop
@@ -58,10 +81,156 @@ HWND WindowOf(const LayeredDisplay& state, ::Window xwindow) {
   return nullptr;
 }
 
-bool IsComposited(::Display* display) {
-  char name[32];
-  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(display));
-  return XGetSelectionOwner(display, XInternAtom(display, name, False)) != None;
+bool IsComposited(const LayeredDisplay& state) {
+  return XGetSelectionOwner(state.display, state.compositorSelection) != None;
+}
+
+void UseVisual(LayeredDisplay& state, bool perPixelAlpha) {
+  ::Display* display = state.display;
+  if (state.gc) XFreeGC(display, state.gc);
+  state.gc = nullptr;
+  if (state.current.ownColormap) XFreeColormap(display, state.current.colormap);
+  const int screen = DefaultScreen(display);
+  if (perPixelAlpha) {
+    state.current = WindowVisual{state.argbVisual, 32,
+                                 XCreateColormap(display, RootWindow(display, screen), state.argbVisual, AllocNone),
+                                 true, true};
+  } else {
+    state.current = WindowVisual{DefaultVisual(display, screen), DefaultDepth(display, screen),
+                                 DefaultColormap(display, screen), false, false};
+  }
+}
+
+bool WantsPerPixelAlpha(const LayeredDisplay& state) {
+  return state.argbVisual && (!state.plainFits || IsComposited(state));
+}
+
+bool CreateShownWindow(LayeredDisplay& state, ShownWindow& shown, POINT at, int width, int height) {
+  XSetWindowAttributes attributes{};
+  attributes.colormap = state.current.colormap;
+  attributes.border_pixel = 0;
+  attributes.background_pixel = 0;
+  attributes.override_redirect = True;
+  attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  shown.xwindow = XCreateWindow(state.display, DefaultRootWindow(state.display), at.x, at.y,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height), 0, state.current.depth,
+                                InputOutput, state.current.visual,
+                                CWColormap | CWBorderPixel | CWBackPixel | CWOverrideRedirect | CWEventMask,
+                                &attributes);
+  if (!shown.xwindow) return false;
+  const long pid = static_cast<long>(::getpid());
+  XChangeProperty(state.display, shown.xwindow, XInternAtom(state.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  XStoreName(state.display, shown.xwindow, "Layered");
+  shown.position = at;
+  shown.width = width;
+  shown.height = height;
+  shown.mapped = false;
+  shown.mask.clear();
+  return true;
+}
+
+void DestroyShownWindow(LayeredDisplay& state, ShownWindow& shown) {
+  if (shown.pixmap) XFreePixmap(state.display, shown.pixmap);
+  if (shown.xwindow) XDestroyWindow(state.display, shown.xwindow);
+  shown.pixmap = 0;
+  shown.xwindow = 0;
+}
+
+void ApplyShape(LayeredDisplay& state, const ShownWindow& shown) {
+  std::vector<XRectangle> runs;
+  for (int y = 0; y < shown.height; ++y) {
+    const uint8_t* row = shown.mask.data() + static_cast<size_t>(y) * shown.width;
+    for (int x = 0; x < shown.width;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      const int begin = x;
+      while (x < shown.width && row[x]) ++x;
+      runs.push_back(XRectangle{static_cast<short>(begin), static_cast<short>(y),
+                                static_cast<unsigned short>(x - begin), 1});
+    }
+  }
+  const int count = static_cast<int>(runs.size());
+  XShapeCombineRectangles(state.display, shown.xwindow, ShapeInput, 0, 0, runs.data(), count, ShapeSet, YXBanded);
+  if (!state.current.perPixelAlpha) {
+    XShapeCombineRectangles(state.display, shown.xwindow, ShapeBounding, 0, 0, runs.data(), count, ShapeSet,
+                            YXBanded);
+  }
+}
+
+void ShowPixels(LayeredDisplay& state, ShownWindow& shown) {
+  if (!shown.pixmap) {
+    shown.pixmap = XCreatePixmap(state.display, shown.xwindow, static_cast<unsigned>(shown.width),
+                                 static_cast<unsigned>(shown.height), static_cast<unsigned>(state.current.depth));
+    if (!state.gc) state.gc = XCreateGC(state.display, shown.pixmap, 0, nullptr);
+  }
+  std::vector<uint8_t> opaque;
+  if (!state.current.perPixelAlpha) opaque = OpaquePixels(shown.pixels, state.shifts);
+  uint8_t* data = state.current.perPixelAlpha ? shown.pixels.data() : opaque.data();
+  XImage* image = XCreateImage(state.display, state.current.visual, static_cast<unsigned>(state.current.depth),
+                               ZPixmap, 0, reinterpret_cast<char*>(data), static_cast<unsigned>(shown.width),
+                               static_cast<unsigned>(shown.height), 32, shown.width * 4);
+  if (!image) return;
+  image->byte_order = LSBFirst;
+  XPutImage(state.display, shown.pixmap, state.gc, image, 0, 0, 0, 0, static_cast<unsigned>(shown.width),
+            static_cast<unsigned>(shown.height));
+  image->data = nullptr;  // the pixels are not the image's
+  XDestroyImage(image);
+  XSetWindowBackgroundPixmap(state.display, shown.xwindow, shown.pixmap);
+  XClearWindow(state.display, shown.xwindow);
+}
+
+// Shapes and fills the window with its pixels, and maps it the first time: mapped before, it would show
+// its bare background for a moment.
+void Present(LayeredDisplay& state, ShownWindow& shown) {
+  std::vector<uint8_t> mask = ShownMask(shown.pixels, state.current.perPixelAlpha);
+  if (mask != shown.mask) {
+    shown.mask = std::move(mask);
+    ApplyShape(state, shown);
+  }
+  ShowPixels(state, shown);
+  if (shown.mapped) return;
+  XMapRaised(state.display, shown.xwindow);
+  shown.mapped = true;
+  state.restackDue = true;
+}
+
+// A compositing manager that starts or stops changes how the windows are best shown: they are made again
+// with the visual that suits.
+void FollowCompositor(LayeredDisplay& state) {
+  const bool perPixelAlpha = WantsPerPixelAlpha(state);
+  if (perPixelAlpha == state.current.perPixelAlpha) return;
+  for (auto& [hwnd, shown] : state.windows) DestroyShownWindow(state, shown);
+  UseVisual(state, perPixelAlpha);
+  for (auto& [hwnd, shown] : state.windows) {
+    if (CreateShownWindow(state, shown, shown.position, shown.width, shown.height)) Present(state, shown);
+  }
+  XFlush(state.display);
+}
+
+void KeepOnTop(LayeredDisplay& state) {
+  if (!state.restackDue) return;
+  state.restackDue = false;
+  std::vector<::Window> kept;
+  for (const auto& [hwnd, shown] : state.windows) {
+    if (shown.mapped && (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST)) kept.push_back(shown.xwindow);
+  }
+  state.keeper->KeepOnTop(kept, winport::CurrentMilliseconds());
+}
+
+// The events about the display rather than the pointer; false for the others.
+bool HandleDisplayEvent(LayeredDisplay& state, const XEvent& event) {
+  if (state.keeper->MayHaveCovered(event)) {
+    state.restackDue = true;
+    return true;
+  }
+  if (state.fixesEventBase >= 0 && event.type == state.fixesEventBase + XFixesSelectionNotify) {
+    FollowCompositor(state);
+    return true;
+  }
+  return false;
 }
 
 // A left press ends the pump, and the pump takes no further event until the press has been taken from the
@@ -69,6 +238,7 @@ bool IsComposited(::Display* display) {
 // start. Taken earlier, the release would reach the window as a second button-up of its own, and the
 // pointer position read at the press would be the release's.
 bool HandleEvent(LayeredDisplay& state, const XEvent& event) {
+  if (HandleDisplayEvent(state, event)) return true;
   if (event.type != ButtonPress && event.type != ButtonRelease && event.type != MotionNotify) return true;
   const HWND hwnd = WindowOf(state, event.xany.window);
   if (!hwnd) return true;
@@ -105,8 +275,9 @@ void PumpEvents(void* /*context*/) {
   while (XPending(state->display) > 0) {
     XEvent event;
     XNextEvent(state->display, &event);
-    if (!HandleEvent(*state, event)) return;
+    if (!HandleEvent(*state, event)) break;
   }
+  KeepOnTop(*state);
 }
 
 void MoveTo(LayeredDisplay& state, HWND hwnd, ShownWindow& shown, int x, int y) {
@@ -145,6 +316,7 @@ void MoveLoop(HWND hwnd) {
         MoveTo(*state, hwnd, shown, start.x + state->pointer.x - press.x, start.y + state->pointer.y - press.y);
         return;
       } else {
+        HandleDisplayEvent(*state, event);
         continue;
       }
       MoveTo(*state, hwnd, shown, start.x + state->pointer.x - press.x, start.y + state->pointer.y - press.y);
@@ -161,95 +333,6 @@ void MoveLoop(HWND hwnd) {
   }
 }
 
-bool CreateShownWindow(LayeredDisplay& state, ShownWindow& shown, POINT at, int width, int height) {
-  XSetWindowAttributes attributes{};
-  attributes.colormap = state.colormap;
-  attributes.border_pixel = 0;
-  attributes.background_pixel = 0;
-  attributes.override_redirect = True;
-  attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-  shown.xwindow = XCreateWindow(state.display, DefaultRootWindow(state.display), at.x, at.y,
-                                static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 32, InputOutput,
-                                state.visual, CWColormap | CWBorderPixel | CWBackPixel | CWOverrideRedirect | CWEventMask,
-                                &attributes);
-  if (!shown.xwindow) return false;
-  const long pid = static_cast<long>(::getpid());
-  XChangeProperty(state.display, shown.xwindow, XInternAtom(state.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-  XStoreName(state.display, shown.xwindow, "Layered");
-  shown.position = at;
-  shown.width = width;
-  shown.height = height;
-  XMapRaised(state.display, shown.xwindow);
-  return true;
-}
-
-// The source pixels as the window shows them: premultiplied B, G, R, A.
-std::vector<uint8_t> ShownPixels(const BITMAP& bitmap, POINT from, SIZE size, const BLENDFUNCTION* blend,
-                                 DWORD flags) {
-  const bool perPixel = (flags & ULW_ALPHA) && blend && (blend->AlphaFormat & AC_SRC_ALPHA);
-  const unsigned constant = (flags & ULW_ALPHA) && blend ? blend->SourceConstantAlpha : 255;
-  std::vector<uint8_t> pixels(static_cast<size_t>(size.cx) * size.cy * 4);
-  const auto* source = static_cast<const uint8_t*>(bitmap.bmBits);
-  for (int y = 0; y < size.cy; ++y) {
-    const uint8_t* in = source + static_cast<size_t>(from.y + y) * bitmap.bmWidthBytes + from.x * 4;
-    uint8_t* out = pixels.data() + static_cast<size_t>(y) * size.cx * 4;
-    for (int x = 0; x < size.cx; ++x, in += 4, out += 4) {
-      const unsigned alpha = perPixel ? in[3] : 255;
-      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(in[c] * constant / 255);
-      out[3] = static_cast<uint8_t>(alpha * constant / 255);
-    }
-  }
-  return pixels;
-}
-
-std::vector<uint8_t> AlphaMask(const std::vector<uint8_t>& pixels) {
-  std::vector<uint8_t> mask(pixels.size() / 4);
-  for (size_t i = 0; i < mask.size(); ++i) mask[i] = pixels[i * 4 + 3] != 0;
-  return mask;
-}
-
-void ApplyShape(LayeredDisplay& state, const ShownWindow& shown) {
-  std::vector<XRectangle> runs;
-  for (int y = 0; y < shown.height; ++y) {
-    const uint8_t* row = shown.mask.data() + static_cast<size_t>(y) * shown.width;
-    for (int x = 0; x < shown.width;) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
-      const int begin = x;
-      while (x < shown.width && row[x]) ++x;
-      runs.push_back(XRectangle{static_cast<short>(begin), static_cast<short>(y),
-                                static_cast<unsigned short>(x - begin), 1});
-    }
-  }
-  const int count = static_cast<int>(runs.size());
-  XShapeCombineRectangles(state.display, shown.xwindow, ShapeInput, 0, 0, runs.data(), count, ShapeSet, YXBanded);
-  if (!state.composited) {
-    XShapeCombineRectangles(state.display, shown.xwindow, ShapeBounding, 0, 0, runs.data(), count, ShapeSet,
-                            YXBanded);
-  }
-}
-
-void ShowPixels(LayeredDisplay& state, ShownWindow& shown, std::vector<uint8_t>& pixels) {
-  if (!shown.pixmap) {
-    shown.pixmap = XCreatePixmap(state.display, shown.xwindow, static_cast<unsigned>(shown.width),
-                                 static_cast<unsigned>(shown.height), 32);
-    if (!state.gc) state.gc = XCreateGC(state.display, shown.pixmap, 0, nullptr);
-  }
-  XImage* image = XCreateImage(state.display, state.visual, 32, ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
-                               static_cast<unsigned>(shown.width), static_cast<unsigned>(shown.height), 32, 0);
-  if (!image) return;
-  image->byte_order = LSBFirst;
-  XPutImage(state.display, shown.pixmap, state.gc, image, 0, 0, 0, 0, static_cast<unsigned>(shown.width),
-            static_cast<unsigned>(shown.height));
-  image->data = nullptr;  // the pixels belong to the caller
-  XDestroyImage(image);
-  XSetWindowBackgroundPixmap(state.display, shown.xwindow, shown.pixmap);
-  XClearWindow(state.display, shown.xwindow);
-}
-
 void Resize(LayeredDisplay& state, ShownWindow& shown, int width, int height) {
   if (width == shown.width && height == shown.height) return;
   if (shown.pixmap) XFreePixmap(state.display, shown.pixmap);
@@ -260,25 +343,41 @@ void Resize(LayeredDisplay& state, ShownWindow& shown, int width, int height) {
   XResizeWindow(state.display, shown.xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
 }
 
+// Follows the owner of the compositing manager's selection when the display can tell of its changes.
+void WatchCompositor(LayeredDisplay& state) {
+  char name[32];
+  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(state.display));
+  state.compositorSelection = XInternAtom(state.display, name, False);
+  int fixesError = 0;
+  if (!XFixesQueryExtension(state.display, &state.fixesEventBase, &fixesError)) {
+    state.fixesEventBase = -1;
+    return;
+  }
+  XFixesSelectSelectionInput(state.display, DefaultRootWindow(state.display), state.compositorSelection,
+                             XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                 XFixesSelectionClientCloseNotifyMask);
+}
+
 }  // namespace
 
 bool InstallLayeredWindows() {
   if (State()) return true;
   ::Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
+  auto state = std::make_unique<LayeredDisplay>();
+  state->display = display;
   XVisualInfo info{};
+  if (XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info)) state->argbVisual = info.visual;
+  state->plainFits = DefaultVisualShifts(display, &state->shifts);
   int shapeEvent = 0, shapeError = 0;
-  if (!XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info) ||
-      !XShapeQueryExtension(display, &shapeEvent, &shapeError)) {
+  if ((!state->argbVisual && !state->plainFits) || !XShapeQueryExtension(display, &shapeEvent, &shapeError)) {
     XCloseDisplay(display);
     return false;
   }
-  auto* state = new LayeredDisplay;
-  state->display = display;
-  state->visual = info.visual;
-  state->colormap = XCreateColormap(display, DefaultRootWindow(display), info.visual, AllocNone);
-  state->composited = IsComposited(display);
-  State() = state;
+  WatchCompositor(*state);
+  UseVisual(*state, WantsPerPixelAlpha(*state));
+  state->keeper = std::make_unique<TopmostKeeper>(display);
+  State() = state.release();
   static const ModuleExport kExports[] = {
       {"UpdateLayeredWindow", reinterpret_cast<FARPROC>(&UpdateLayeredWindow)}};
   InstallModule("User32.DLL", kExports, 1);
@@ -293,12 +392,10 @@ void RemoveLayeredWindows() {
   winport::SetWindowMoveLoop(nullptr);
   winport::SetThreadEventSource(-1, nullptr, nullptr);
   UninstallModule("User32.DLL");
-  for (auto& [hwnd, shown] : state->windows) {
-    if (shown.pixmap) XFreePixmap(state->display, shown.pixmap);
-    XDestroyWindow(state->display, shown.xwindow);
-  }
+  for (auto& [hwnd, shown] : state->windows) DestroyShownWindow(*state, shown);
   if (state->gc) XFreeGC(state->display, state->gc);
-  XFreeColormap(state->display, state->colormap);
+  if (state->current.ownColormap) XFreeColormap(state->display, state->current.colormap);
+  state->keeper.reset();
   XCloseDisplay(state->display);
   delete state;
   State() = nullptr;
@@ -329,14 +426,10 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC /*dstDc*/, POINT* dstPoint, SIZE* size, 
     return FALSE;
   }
   Resize(*state, shown, size->cx, size->cy);
-  std::vector<uint8_t> pixels = ShownPixels(bitmap, from, *size, blend, flags);
-  std::vector<uint8_t> mask = AlphaMask(pixels);
-  if (mask != shown.mask) {
-    shown.mask = std::move(mask);
-    ApplyShape(*state, shown);
-  }
-  ShowPixels(*state, shown, pixels);
+  shown.pixels = PremultipliedPixels(bitmap, from, *size, blend, flags);
+  Present(*state, shown);
   MoveTo(*state, hwnd, shown, to.x, to.y);
+  KeepOnTop(*state);
   XFlush(state->display);
   return TRUE;
 }

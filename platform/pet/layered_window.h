@@ -1,9 +1,12 @@
 #pragma once
 // Layered top-level windows on an X display: a window of the window layer shows a 32-bit bitmap with
-// per-pixel alpha in an X window of a 32-bit ARGB visual. Clicks on transparent pixels pass through to
-// the windows below (the input shape follows the alpha); where no compositor runs, the bounding shape
-// cuts the transparent pixels away. Pointer events become the window's mouse messages, and the
-// system's window move runs while the left button is held.
+// per-pixel alpha. Where a compositing manager runs, the X window has a 32-bit ARGB visual; without one it
+// has the default visual and a bounding shape that cuts away the pixels less than half opaque (the server
+// would draw the transparent pixels of a 32-bit window black), and the windows are made again when a
+// compositing manager starts or stops. Clicks on transparent pixels pass through to the windows below (the
+// input shape follows the alpha). A window with WS_EX_TOPMOST keeps itself above the others. Pointer
+// events become the window's mouse messages, and the system's window move runs while the left button is
+// held.
 
 #include "platform/gdi/gdi.h"
 #include "platform/win/win_window.h"

@@ -1,5 +1,6 @@
 // The real pet program on a private X server, with the hall simulator's hall window as its partner:
-// where the window appears, what it shows, clicks, drags, the close box, the hall watchdog and the
+// where the window appears, what the screen shows of it (over what lies below, under a window mapped after
+// it, with and without a compositing manager), clicks, drags, the close box, the hall watchdog and the
 // single instance.
 
 #include <gtest/gtest.h>
@@ -78,23 +79,38 @@ class PetProcessTest : public ::testing::Test {
     return false;
   }
 
-  // The pet's window once it shows the movie.
+  // The pet's window once the screen shows the movie in it.
   Window WaitForPetWindow(ChildProcess* pet) {
     Window window = 0;
     WaitUntil([&] {
       window = client_->FindWindowOf(pet->Pid());
-      return window && Opaque(Capture(window)) > 0;
+      return window && client_->SplitOver(client_->Geometry(window), client_->Root()).above > 0;
     });
     return window;
   }
 
-  std::vector<uint32_t> Capture(Window window) { return client_->Capture(window, client_->Geometry(window)); }
+  // The pet's square on the screen over what lies below: the pet shows in its body, what lies below in
+  // its corners, and hardly a pixel is blended.
+  void ExpectThePetOver(const WindowGeometry& at, Window below, const std::string& picture) {
+    const ScreenSplit split = client_->SplitOver(at, below);
+    ASSERT_EQ(split.kinds.size(), static_cast<size_t>(at.width * at.height));
+    WritePngFile((folder_->Path() + "/" + picture).c_str(), split.first.data(), at.width, at.height);
+    const int area = at.width * at.height;
+    EXPECT_GT(split.below, area / 4) << "the corners around the pet show what lies below";
+    EXPECT_GT(split.above, area / 8) << "the pet's body shows";
+    EXPECT_LT(split.mixed, area / 50);
+    EXPECT_EQ(split.kinds[0], ScreenSplit::kBelow);
+    EXPECT_EQ(split.kinds[kBody.y * at.width + kBody.x], ScreenSplit::kAbove);
+  }
 
-  static int Opaque(const std::vector<uint32_t>& pixels) { return Count(pixels, 0xFF); }
-  static int Count(const std::vector<uint32_t>& pixels, uint32_t alpha) {
-    int count = 0;
-    for (uint32_t p : pixels) count += (p >> 24) == alpha;
-    return count;
+  // The pet's window once it has the depth.
+  Window WaitForPetDepth(ChildProcess* pet, int depth) {
+    Window window = 0;
+    WaitUntil([&] {
+      window = client_->FindWindowOf(pet->Pid());
+      return window && client_->Depth(window) == depth;
+    });
+    return window;
   }
 
   void ClickAt(const WindowGeometry& at, POINT client) {
@@ -124,13 +140,46 @@ TEST_F(PetProcessTest, AppearsAtTheBottomRightAndShowsTheMovieWithTransparentPix
   const WindowGeometry at = client_->Geometry(window);
   EXPECT_EQ(at, (WindowGeometry{kScreenWidth - kPetSize, kScreenHeight - 225, kPetSize, kPetSize}));
 
-  const std::vector<uint32_t> pixels = Capture(window);
-  ASSERT_EQ(pixels.size(), static_cast<size_t>(kPetSize * kPetSize));
-  WritePngFile((folder_->Path() + "/pet_capture.png").c_str(), pixels.data(), kPetSize, kPetSize);
-  EXPECT_GT(Count(pixels, 0), kPetSize * kPetSize / 4) << "the corners around the pet are transparent";
-  EXPECT_GT(Opaque(pixels), kPetSize * kPetSize / 8) << "the pet's body is opaque";
-  EXPECT_EQ(pixels[0] >> 24, 0u);
-  EXPECT_EQ(pixels[kBody.y * kPetSize + kBody.x] >> 24, 0xFFu);
+  EXPECT_EQ(client_->Depth(window), client_->Depth(client_->Root()))
+      << "without a compositing manager a 32-bit window would be drawn by the server, black where transparent";
+  ExpectThePetOver(at, client_->Root(), "pet_screen.png");
+}
+
+TEST_F(PetProcessTest, ThePetStaysAboveAWindowMappedAfterIt) {
+  ChildProcess pet;
+  ASSERT_TRUE(StartPet(&pet));
+  const Window window = WaitForPetWindow(&pet);
+  ASSERT_NE(window, 0u);
+  const WindowGeometry at = client_->Geometry(window);
+  const Window game = client_->MapWindow(WindowGeometry{at.x - 40, at.y - 40, at.width + 80, at.height + 60},
+                                         ScreenSplit::kFirstColour);
+  const auto petShows = [&] { return client_->SplitOver(at, game).above > at.width * at.height / 8; };
+  EXPECT_TRUE(WaitUntil(petShows)) << "the pet comes back above";
+  ExpectThePetOver(at, game, "pet_over_window.png");
+
+  client_->RaiseWindow(game);
+  EXPECT_TRUE(WaitUntil(petShows)) << "the pet comes back above a raised window";
+  ExpectThePetOver(at, game, "pet_over_raised_window.png");
+  client_->DestroyWindow(game);
+}
+
+// A 32-bit window shows per-pixel alpha where a compositing manager runs; without one it would show black.
+TEST_F(PetProcessTest, ThePetFollowsTheCompositingManager) {
+  const int plainDepth = client_->Depth(client_->Root());
+  Window compositor = client_->OwnSelection("_NET_WM_CM_S0");
+  ChildProcess pet;
+  ASSERT_TRUE(StartPet(&pet));
+  EXPECT_NE(WaitForPetDepth(&pet, 32), 0u) << "with a compositing manager: per-pixel alpha";
+
+  client_->DestroyWindow(compositor);
+  const Window plain = WaitForPetDepth(&pet, plainDepth);
+  ASSERT_NE(plain, 0u) << "the compositing manager stopped";
+  ExpectThePetOver(client_->Geometry(plain), client_->Root(), "pet_after_compositor.png");
+
+  compositor = client_->OwnSelection("_NET_WM_CM_S0");
+  EXPECT_NE(WaitForPetDepth(&pet, 32), 0u) << "a compositing manager started";
+  client_->DestroyWindow(compositor);
+  EXPECT_TRUE(pet.Running());
 }
 
 TEST_F(PetProcessTest, AClickPostsToTheHallWindowAndADragMovesThePetWithoutOne) {

@@ -42,7 +42,12 @@ bool XvfbServer::Start(int width, int height) {
   return true;
 }
 
-XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+// Windows of the programs under test come and go between a look-up and a question about them.
+int IgnoreErrors(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
+XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+  XSetErrorHandler(IgnoreErrors);
+}
 
 XClient::~XClient() {
   if (display_) XCloseDisplay(display_);
@@ -80,16 +85,81 @@ WindowGeometry XClient::Geometry(Window window) {
   return WindowGeometry{attributes.x, attributes.y, attributes.width, attributes.height};
 }
 
-std::vector<uint32_t> XClient::Capture(Window window, const WindowGeometry& geometry) {
+namespace {
+
+std::vector<uint32_t> ReadScreen(Display* display, const WindowGeometry& area) {
   std::vector<uint32_t> pixels;
-  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(geometry.width),
-                            static_cast<unsigned>(geometry.height), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.width),
+                            static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
   if (!image) return pixels;
-  for (int y = 0; y < geometry.height; ++y) {
-    for (int x = 0; x < geometry.width; ++x) pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)));
+  for (int y = 0; y < area.height; ++y) {
+    for (int x = 0; x < area.width; ++x) {
+      pixels.push_back(0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    }
   }
   XDestroyImage(image);
   return pixels;
+}
+
+void Paint(Display* display, Window window, uint32_t rgb) {
+  XSetWindowBackground(display, window, rgb);
+  XClearWindow(display, window);
+}
+
+}  // namespace
+
+ScreenSplit XClient::SplitOver(const WindowGeometry& area, Window below) {
+  XGrabServer(display_);
+  Paint(display_, below, ScreenSplit::kFirstColour);
+  ScreenSplit split;
+  split.first = ReadScreen(display_, area);
+  Paint(display_, below, ScreenSplit::kSecondColour);
+  const std::vector<uint32_t> second = ReadScreen(display_, area);
+  XUngrabServer(display_);
+  XSync(display_, False);
+  if (second.size() != split.first.size()) return ScreenSplit{};
+  for (size_t i = 0; i < second.size(); ++i) {
+    const uint32_t a = split.first[i] & 0xFFFFFF;
+    const uint32_t b = second[i] & 0xFFFFFF;
+    const ScreenSplit::Kind kind = a == b                                                           ? ScreenSplit::kAbove
+                                   : a == ScreenSplit::kFirstColour && b == ScreenSplit::kSecondColour ? ScreenSplit::kBelow
+                                                                                                    : ScreenSplit::kMixed;
+    split.kinds.push_back(kind);
+    (kind == ScreenSplit::kAbove ? split.above : kind == ScreenSplit::kBelow ? split.below : split.mixed) += 1;
+  }
+  return split;
+}
+
+Window XClient::Root() { return DefaultRootWindow(display_); }
+
+int XClient::Depth(Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display_, window, &attributes) ? attributes.depth : 0;
+}
+
+Window XClient::MapWindow(const WindowGeometry& area, uint32_t rgb) {
+  const Window window = XCreateSimpleWindow(display_, Root(), area.x, area.y, static_cast<unsigned>(area.width),
+                                            static_cast<unsigned>(area.height), 0, 0, rgb);
+  XMapRaised(display_, window);
+  XSync(display_, False);
+  return window;
+}
+
+void XClient::RaiseWindow(Window window) {
+  XRaiseWindow(display_, window);
+  XSync(display_, False);
+}
+
+void XClient::DestroyWindow(Window window) {
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
+}
+
+Window XClient::OwnSelection(const char* name) {
+  const Window owner = XCreateSimpleWindow(display_, Root(), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(display_, XInternAtom(display_, name, False), owner, CurrentTime);
+  XSync(display_, False);
+  return owner;
 }
 
 void XClient::MovePointer(int x, int y) {

@@ -1,6 +1,7 @@
 #pragma once
 // A private X server for tests (Xvfb on a display number it picks itself) and the client side the
-// tests drive it with: the pointer through XTest, windows found by their owner's process id, captures.
+// tests drive it with: the pointer through XTest, windows found by their owner's process id, the screen read
+// back over what lies below.
 
 #include <X11/Xlib.h>
 #include <sys/types.h>
@@ -36,6 +37,19 @@ struct WindowGeometry {
   }
 };
 
+// An area of the screen read over two colours of what lies below it: each pixel shows either the same
+// colour in both readings (a window above shows it) or the two colours (what lies below shows through).
+struct ScreenSplit {
+  enum Kind : uint8_t { kAbove, kBelow, kMixed };
+  static constexpr uint32_t kFirstColour = 0x00C000;
+  static constexpr uint32_t kSecondColour = 0x3040FF;
+  std::vector<uint32_t> first;  // the first reading, 0xFFRRGGBB, top row first
+  std::vector<Kind> kinds;
+  int above = 0;
+  int below = 0;
+  int mixed = 0;  // neither: blended with what lies below
+};
+
 class XClient {
  public:
   explicit XClient(const std::string& display);
@@ -47,8 +61,19 @@ class XClient {
   // A mapped top-level window whose _NET_WM_PID is pid, or 0.
   Window FindWindowOf(pid_t pid);
   WindowGeometry Geometry(Window window);
-  // The window's pixels as 0xAARRGGBB, top row first.
-  std::vector<uint32_t> Capture(Window window, const WindowGeometry& geometry);
+
+  // Reads the area of the screen (the root window) twice with the server held, once with `below` painted
+  // in each colour of ScreenSplit; `below` is left in the second colour.
+  ScreenSplit SplitOver(const WindowGeometry& area, Window below);
+  Window Root();
+  int Depth(Window window);
+  // A plain window of one colour, mapped above the others.
+  Window MapWindow(const WindowGeometry& area, uint32_t rgb);
+  void RaiseWindow(Window window);
+  void DestroyWindow(Window window);
+  // Owns the selection with a window of its own (a compositing manager owns "_NET_WM_CM_S0"); destroying
+  // the window gives it up.
+  Window OwnSelection(const char* name);
 
   void MovePointer(int x, int y);
   void Press();
