@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/desktop_dialog.h"
 #include "platform/win/runtime.h"
 
 namespace {
@@ -46,8 +47,10 @@ int DecliningAnswer(UINT type) {
   }
 }
 
+const char* AnswerSetting() { return std::getenv("WINPORT_MESSAGEBOX_ANSWER"); }
+
 int ConfiguredAnswer(const std::vector<Button>& buttons) {
-  const char* answer = std::getenv("WINPORT_MESSAGEBOX_ANSWER");
+  const char* answer = AnswerSetting();
   if (!answer) return 0;
   static const struct {
     const char* name;
@@ -88,6 +91,60 @@ int ShowSdlBox(const std::string& caption, const std::string& text, UINT type,
   return pressed;
 }
 
+const char* IconName(UINT type) {
+  switch (type & 0xF0) {
+    case MB_ICONHAND: return "dialog-error";
+    case MB_ICONQUESTION: return "dialog-question";
+    case MB_ICONEXCLAMATION: return "dialog-warning";
+    case MB_ICONASTERISK: return "dialog-information";
+    default: return "";
+  }
+}
+
+// The declining button dismisses the dialog (as Escape does); the first other button accepts it.
+winport::DesktopDialog DialogOf(const std::string& caption, const std::string& text, UINT type,
+                                const std::vector<Button>& buttons) {
+  winport::DesktopDialog dialog;
+  dialog.question = buttons.size() > 1;
+  dialog.title = caption;
+  dialog.text = text;
+  dialog.icon = IconName(type);
+  const int declining = DecliningAnswer(type);
+  for (const Button& button : buttons) {
+    if (dialog.question && button.id == declining) {
+      dialog.dismissLabel = button.label;
+    } else if (dialog.acceptLabel.empty()) {
+      dialog.acceptLabel = button.label;
+    } else {
+      dialog.extraLabels.push_back(button.label);
+    }
+  }
+  return dialog;
+}
+
+int AcceptingAnswer(UINT type, const std::vector<Button>& buttons) {
+  for (const Button& button : buttons) {
+    if (buttons.size() == 1 || button.id != DecliningAnswer(type)) return button.id;
+  }
+  return DecliningAnswer(type);
+}
+
+// The desktop's dialog; SDL's own box where the desktop has none.
+int ShowBox(const std::string& caption, const std::string& text, UINT type, const std::vector<Button>& buttons) {
+  const winport::DesktopAnswer answer = winport::RunDesktopDialog(DialogOf(caption, text, type, buttons));
+  switch (answer.kind) {
+    case winport::DesktopAnswer::kAccepted: return AcceptingAnswer(type, buttons);
+    case winport::DesktopAnswer::kDismissed: return DecliningAnswer(type);
+    case winport::DesktopAnswer::kExtra:
+      for (const Button& button : buttons) {
+        if (answer.label == button.label) return button.id;
+      }
+      return DecliningAnswer(type);
+    case winport::DesktopAnswer::kUnavailable: break;
+  }
+  return ShowSdlBox(caption, text, type, buttons);
+}
+
 bool IsWebAddress(const char* file) {
   if (::strncasecmp(file, "http://", 7) != 0 && ::strncasecmp(file, "https://", 8) != 0) return false;
   for (const char* p = file; *p; ++p) {
@@ -100,17 +157,7 @@ bool IsWebAddress(const char* file) {
 std::string FindOpener() {
   const char* configured = std::getenv("WINPORT_URL_OPENER");
   if (configured && *configured) return configured;
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= folders.size()) {
-    size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string candidate = folders.substr(start, end - start) + "/xdg-open";
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
+  return winport::FindOnPath("xdg-open");
 }
 
 // Starts program with one argument, detached: the intermediate child exits at once, so no zombie
@@ -141,13 +188,13 @@ int MessageBoxA(HWND /*owner*/, LPCSTR text, LPCSTR caption, UINT type) {
   const std::string textUtf8 = winport::Utf8FromAnsi(text ? text : "");
   const std::string captionUtf8 = caption ? winport::Utf8FromAnsi(caption) : std::string(u8"错误");
   const std::vector<Button> buttons = ButtonsOf(type);
-  if (winport::IsHeadless()) {
+  if (winport::IsHeadless() || AnswerSetting()) {
     std::fprintf(stderr, "[%s] %s\n", captionUtf8.c_str(), textUtf8.c_str());
     std::fflush(stderr);
     const int configured = ConfiguredAnswer(buttons);
     return configured ? configured : DecliningAnswer(type);
   }
-  return ShowSdlBox(captionUtf8, textUtf8, type, buttons);
+  return ShowBox(captionUtf8, textUtf8, type, buttons);
 }
 
 HINSTANCE ShellExecuteA(HWND /*owner*/, LPCSTR operation, LPCSTR file, LPCSTR /*parameters*/,

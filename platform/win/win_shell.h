@@ -30,11 +30,13 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-// Text and caption in code page 936 (a null caption is "错误", as on Windows). With a display: an SDL
-// message box. Headless (SDL_VIDEODRIVER offscreen or dummy, or no display): writes caption and text
-// to standard error as UTF-8 and returns at once: IDOK for a plain box, the declining answer for a
-// question (IDCANCEL, IDNO, IDABORT), unless $WINPORT_MESSAGEBOX_ANSWER (ok, cancel, yes, no, abort,
-// retry, ignore) names another answer the box offers.
+// Text and caption in code page 936 (a null caption is "错误", as on Windows). With a display: the
+// desktop's dialog (zenity, drawn with the desktop's fonts, buttons labelled 确定, 取消, 是, 否, ...),
+// else SDL's message box; the calling thread handles no messages until it is answered. Headless
+// (SDL_VIDEODRIVER offscreen or dummy, or no display), or whenever $WINPORT_MESSAGEBOX_ANSWER is set:
+// writes caption and text to standard error as UTF-8 and returns at once: IDOK for a plain box, the
+// declining answer for a question (IDCANCEL, IDNO, IDABORT), unless $WINPORT_MESSAGEBOX_ANSWER (ok,
+// cancel, yes, no, abort, retry, ignore) names another answer the box offers.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // Opens an http:// or https:// address with the desktop's opener ($WINPORT_URL_OPENER, else

@@ -1,0 +1,35 @@
+#pragma once
+// Finding a text on a captured screen: the text is rendered with the face the desktop draws Chinese with
+// (AR PL UMing CN of fonts-arphic-uming) and looked for with a normalised cross-correlation, which
+// tells the right glyphs from any other ink (boxes, question marks or the wrong characters).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GreyImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // row after row, 0 black .. 255 white
+  uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// The luminance of 0xAARRGGBB (or 0x00RRGGBB) pixels.
+GreyImage GreyFromPixels(const std::vector<uint32_t>& pixels, int width, int height);
+
+// The UTF-8 text in black on white at pixelSize pixels per em, cut to its ink. Empty when the font
+// is missing.
+GreyImage RenderText(const std::string& utf8, int pixelSize);
+
+struct TextMatch {
+  double score = -1;  // 1: the very glyphs; the wrong text or garbage stays well below 0.7
+  int x = 0;          // the centre of the best place in the image
+  int y = 0;
+  int pixelSize = 0;
+};
+
+// The best place of the text in the image, over the pixel sizes minSize..maxSize.
+TextMatch FindText(const GreyImage& image, const std::string& utf8, int minSize, int maxSize);
+// The desktop draws Latin letters and punctuation in another face: each run of Chinese characters of
+// the text is looked for on its own, and the worst run's match is the text's.
+TextMatch FindChinese(const GreyImage& image, const std::string& utf8, int minSize, int maxSize);

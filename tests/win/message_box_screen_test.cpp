@@ -1,0 +1,226 @@
+// Message boxes as a user sees them on an X desktop: the real box of a separate program on a private
+// Xvfb server, read back from the screen. The text must be the Chinese glyphs (found by correlation
+// with the same text rendered in the desktop's face), the buttons labelled as a Chinese system
+// labels them, and each button, Enter and Escape give the box type's answers.
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/win/win_shell.h"
+#include "tests/pet/desktop_driver.h"
+#include "tests/pet/x_display.h"
+#include "tests/support/child_process.h"
+#include "tests/support/screen_text.h"
+
+namespace {
+
+constexpr int kLimitMs = 20000;  // generous: the machine may be loaded
+constexpr double kReadable = 0.8;
+constexpr int kMinTextSize = 11;  // pixels per em of the desktop's dialog font, a little either way
+constexpr int kMaxTextSize = 17;
+const char kCaption[] = u8"提示";
+const char kLoadFailure[] = u8"资源加载失败,请重新登录大厅!";
+
+using Clock = std::chrono::steady_clock;
+
+bool WaitUntil(const std::function<bool()>& condition, int limitMs = kLimitMs) {
+  const auto until = Clock::now() + std::chrono::milliseconds(limitMs);
+  while (Clock::now() < until) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+class MessageBoxScreenTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder("message-box");
+    server_ = new XvfbServer;
+    started_ = server_->Start(1024, 768);
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete folder_;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(started_) << "Xvfb did not start";
+    driver_ = std::make_unique<DesktopDriver>(server_->Name());
+    ASSERT_TRUE(driver_->Connected());
+  }
+
+  ChildProcess::Options BoxOptions(std::vector<std::string> extra = {}) const {
+    ChildProcess::Options options;
+    options.environment = {"DISPLAY=" + server_->Name(), "SDL_VIDEODRIVER=x11"};
+    options.environment.insert(options.environment.end(), extra.begin(), extra.end());
+    options.outputFile = folder_->Path() + "/box.out";
+    return options;
+  }
+
+  bool Show(ChildProcess* box, UINT type, const std::string& text, std::vector<std::string> extra = {}) {
+    ::unsetenv("WINPORT_MESSAGEBOX_ANSWER");
+    return box->Start({MESSAGE_BOX_PEER_PATH, std::to_string(type), kCaption, text}, BoxOptions(std::move(extra)));
+  }
+
+  // The box on the screen, once it is drawn (mapped, it shows its bare background first).
+  WindowGeometry WaitForBox() {
+    WindowGeometry box;
+    WaitUntil([&] {
+      box = driver_->FindWindowNamed(kCaption);
+      return box.width > 0 && Inked(driver_->CaptureScreen(box));
+    });
+    WaitUntil([] { return false; }, 300);
+    return box;
+  }
+
+  static bool Inked(const std::vector<uint32_t>& pixels) {
+    for (uint32_t p : pixels) {
+      if ((p & 0xFF) < 0x40) return true;
+    }
+    return false;
+  }
+
+  TextMatch Find(const WindowGeometry& box, const std::string& text) {
+    const GreyImage screen = GreyFromPixels(driver_->CaptureScreen(box), box.width, box.height);
+    return FindChinese(screen, text, kMinTextSize, kMaxTextSize);
+  }
+
+  void ClickLabel(const WindowGeometry& box, const std::string& label) {
+    const TextMatch match = Find(box, label);
+    ASSERT_GT(match.score, kReadable) << label;
+    driver_->ClickAt(box.x + match.x, box.y + match.y);
+  }
+
+  static TempFolder* folder_;
+  static XvfbServer* server_;
+  static bool started_;
+  std::unique_ptr<DesktopDriver> driver_;
+};
+
+TempFolder* MessageBoxScreenTest::folder_ = nullptr;
+XvfbServer* MessageBoxScreenTest::server_ = nullptr;
+bool MessageBoxScreenTest::started_ = false;
+
+struct BoxCase {
+  const char* name;
+  UINT type;
+  std::vector<const char*> labels;  // every button the box shows
+  const char* press;                // a button's label, or "Return" / "Escape"
+  int answer;
+};
+
+class MessageBoxAnswerTest : public MessageBoxScreenTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(MessageBoxAnswerTest, ShowsTheChineseTextAndLabelsAndAnswersAsPressed) {
+  const BoxCase& c = GetParam();
+  ChildProcess box;
+  ASSERT_TRUE(Show(&box, c.type, kLoadFailure));
+  const WindowGeometry at = WaitForBox();
+  ASSERT_GT(at.width, 0) << ReadWholeFile(folder_->Path() + "/box.out");
+  EXPECT_GT(Find(at, kLoadFailure).score, kReadable);
+  for (const char* label : c.labels) EXPECT_GT(Find(at, label).score, kReadable) << label;
+  const std::string press = c.press;
+  if (press == "Return" || press == "Escape") {
+    driver_->ClickAt(at.x + at.width / 2, at.y + 8);  // the pointer over the box gives it the keys
+    driver_->PressKey(press == "Return" ? XK_Return : XK_Escape);
+  } else {
+    ClickLabel(at, press);
+  }
+  EXPECT_EQ(box.Wait(kLimitMs), c.answer) << ReadWholeFile(folder_->Path() + "/box.out");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, MessageBoxAnswerTest,
+    ::testing::Values(BoxCase{"OkByEnter", MB_OK | MB_ICONHAND | MB_SYSTEMMODAL, {u8"确定"}, "Return", IDOK},
+                      BoxCase{"OkByEscape", MB_OK, {u8"确定"}, "Escape", IDOK},
+                      BoxCase{"OkCancelByOk", MB_OKCANCEL | MB_ICONQUESTION, {u8"确定", u8"取消"}, u8"确定", IDOK},
+                      BoxCase{"OkCancelByCancel", MB_OKCANCEL | MB_ICONQUESTION, {u8"确定", u8"取消"}, u8"取消",
+                              IDCANCEL},
+                      BoxCase{"OkCancelByEscape", MB_OKCANCEL, {u8"确定", u8"取消"}, "Escape", IDCANCEL},
+                      BoxCase{"YesNoByYes", MB_YESNO, {u8"是", u8"否"}, u8"是", IDYES},
+                      BoxCase{"YesNoByNo", MB_YESNO, {u8"是", u8"否"}, u8"否", IDNO},
+                      BoxCase{"YesNoByEnter", MB_YESNO, {u8"是", u8"否"}, "Return", IDYES},
+                      BoxCase{"YesNoCancelByNo", MB_YESNOCANCEL, {u8"是", u8"否", u8"取消"}, u8"否", IDNO},
+                      BoxCase{"YesNoCancelByCancel", MB_YESNOCANCEL, {u8"是", u8"否", u8"取消"}, u8"取消", IDCANCEL},
+                      BoxCase{"YesNoCancelByEscape", MB_YESNOCANCEL, {u8"是", u8"否", u8"取消"}, "Escape", IDCANCEL}),
+    [](const ::testing::TestParamInfo<BoxCase>& param) { return std::string(param.param.name); });
+
+// A bare session's C locale must not make the desktop's dialog refuse the Chinese words.
+TEST_F(MessageBoxScreenTest, TheTextStaysChineseInTheCLocale) {
+  ChildProcess box;
+  ASSERT_TRUE(Show(&box, MB_OK, kLoadFailure, {"LANG=C", "LC_ALL=C"}));
+  const WindowGeometry at = WaitForBox();
+  ASSERT_GT(at.width, 0);
+  EXPECT_GT(Find(at, kLoadFailure).score, kReadable);
+  EXPECT_GT(Find(at, u8"确定").score, kReadable);
+  driver_->ClickAt(at.x + at.width / 2, at.y + 8);
+  driver_->PressKey(XK_Return);
+  EXPECT_EQ(box.Wait(kLimitMs), IDOK);
+}
+
+// Without zenity the box is SDL's (which cannot draw Chinese, or finds no X core fonts and shows
+// nothing): it still answers.
+TEST_F(MessageBoxScreenTest, WithoutZenityTheBoxStillAnswers) {
+  ChildProcess box;
+  ASSERT_TRUE(Show(&box, MB_OK, kLoadFailure, {"PATH=" + folder_->Path()}));
+  const auto until = Clock::now() + std::chrono::milliseconds(kLimitMs);
+  while (box.Running() && Clock::now() < until) {
+    const WindowGeometry at = driver_->FindWindowNamed(kCaption);
+    if (at.width > 0) {
+      driver_->ClickAt(at.x + at.width / 2, at.y + 8);
+      driver_->PressKey(XK_Return);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(box.Wait(kLimitMs), IDOK);
+}
+
+// The check tells the right glyphs from other ink: another Chinese text on the same box, and the
+// Latin garbage that a box drawn with X core fonts shows in place of the Chinese.
+TEST_F(MessageBoxScreenTest, TheCheckRefusesOtherTextAndGarbage) {
+  ChildProcess box;
+  ASSERT_TRUE(Show(&box, MB_OK, kLoadFailure));
+  const WindowGeometry at = WaitForBox();
+  ASSERT_GT(at.width, 0);
+  EXPECT_GT(Find(at, kLoadFailure).score, kReadable);
+  EXPECT_LT(Find(at, u8"参数异常,启动失败!").score, 0.6);
+  driver_->PressKey(XK_Escape);
+  box.Wait(kLimitMs);
+
+  const GreyImage garbage = RenderText("WJ8 WJ8;2CTX<:0\\ H7Dj", 13);
+  GreyImage page{garbage.width + 40, garbage.height + 40, {}};
+  page.pixels.assign(static_cast<size_t>(page.width) * page.height, 255);
+  for (int y = 0; y < garbage.height; ++y) {
+    for (int x = 0; x < garbage.width; ++x) page.pixels[static_cast<size_t>(y + 20) * page.width + x + 20] = garbage.At(x, y);
+  }
+  EXPECT_LT(FindChinese(page, kLoadFailure, kMinTextSize, kMaxTextSize).score, 0.6);
+}
+
+// A box must not outlive its program: a killed game takes its box along.
+TEST_F(MessageBoxScreenTest, TheBoxGoesWhenItsProgramIsKilled) {
+  ChildProcess box;
+  ASSERT_TRUE(Show(&box, MB_YESNO, kLoadFailure));
+  ASSERT_GT(WaitForBox().width, 0);
+  box.Signal(SIGKILL);
+  box.Wait(kLimitMs);
+  EXPECT_TRUE(WaitUntil([&] { return driver_->FindWindowNamed(kCaption).width == 0; }));
+}
+
+// The test setting answers on a desktop too, at once and without a window.
+TEST_F(MessageBoxScreenTest, TheAnswerSettingAnswersOnADesktop) {
+  ChildProcess box;
+  ChildProcess::Options options = BoxOptions({"WINPORT_MESSAGEBOX_ANSWER=yes"});
+  ASSERT_TRUE(box.Start({MESSAGE_BOX_PEER_PATH, std::to_string(MB_YESNO), kCaption, kLoadFailure}, options));
+  EXPECT_EQ(box.Wait(kLimitMs), IDYES);
+  EXPECT_NE(ReadWholeFile(options.outputFile).find(kLoadFailure), std::string::npos);
+  EXPECT_EQ(driver_->FindWindowNamed(kCaption).width, 0);
+}
+
+}  // namespace
