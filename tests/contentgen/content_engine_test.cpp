@@ -227,4 +227,35 @@ TEST_F(ContentOnTheEngine, TheWidestValuesStayOnTheirFields) {
   EXPECT_EQ(NewLogLines(), "");
 }
 
+// Medallion B turns while its amount, six "score_num" digits at most at full size, rocks by up to a
+// quarter turn across its middle: at every angle of the medal and of the digits, the row lies on the
+// band.
+TEST_F(ContentOnTheEngine, TheSpinningMedallionsBandHoldsSixDigitsAtEveryAngle) {
+  EngineAnimation* medal = resources_->GetAnimation("bingo2");
+  EngineAnimation* digits = resources_->GetAnimation("score_num");
+  ASSERT_TRUE(medal && digits);
+  const float x = 150, y = 150;
+  const float halfWide = 3 * digits->GetWidth() - 2, halfHigh = digits->GetHeight() * 0.5f - 2;
+  for (float spin : {0.0f, 0.4f, 1.0f, 2.2f, 4.0f}) {
+    ASSERT_TRUE(hge_->Gfx_BeginScene());
+    hge_->Gfx_Clear(0xFF000000);
+    medal->SetFrame(0);
+    medal->RenderEx(x, y, spin, 1, 1);
+    hge_->Gfx_EndScene();
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Engine_GetLastFrame(&pixels, &w, &h));
+    for (float swing : {-0.7853982f, -0.3f, 0.0f, 0.5f, 0.7853982f})
+      for (float dx : {-halfWide, 0.0f, halfWide})
+        for (float dy : {-halfHigh, 0.0f, halfHigh}) {
+          const float px = x + dx * std::cos(swing) - dy * std::sin(swing);
+          const float py = y + dx * std::sin(swing) + dy * std::cos(swing);
+          const uint32_t pixel = pixels[static_cast<size_t>(py) * w + static_cast<size_t>(px)];
+          EXPECT_TRUE(IsBand(pixel)) << "spin " << spin << ", swing " << swing << ", at " << dx << ", " << dy
+                                     << ": " << std::hex << pixel;
+        }
+  }
+  EXPECT_EQ(NewLogLines(), "");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogs/cannon_level_dialog.h"
 #include "dialogs/chat_window.h"
@@ -132,6 +133,37 @@ TEST_F(DialogCaptureTest, CannonLevelDialog) {
   dialog->Show(true);
   Capture("cannon_level_dialog", [] {});
   ExpectWindowShown(dialog->OkButton()->getParent());
+}
+
+// Each cannon picture ends above the level mark below it: the mark's pixels are the same with the
+// cannon shown and hidden, for every cannon size and level.
+TEST_F(DialogCaptureTest, TheCannonLevelDialogsCannonLeavesItsLevelMarkWhole) {
+  CannonLevelDialog* dialog = room->GetCannonLevelDialog();
+  ASSERT_TRUE(Built(dialog));
+  auto markPixels = [&](const gcn::Widget* mark) {
+    int x = 0, y = 0;
+    mark->getAbsolutePosition(x, y);
+    std::vector<uint32_t> pixels;
+    for (int row = y; row < y + mark->getHeight(); ++row)
+      for (int col = x; col < x + mark->getWidth(); ++col) pixels.push_back(screen.Pixel(col, row));
+    return pixels;
+  };
+  for (int size = 1; size <= 3; ++size) {
+    for (int level = 1; level <= 3; ++level) {
+      room->cannonType = size;
+      room->cannonLevel = level;
+      dialog->Show(true);
+      PictureButton* cannon = level > 1 ? dialog->RaisedCannon(size) : dialog->PlainCannon(size);
+      ASSERT_TRUE(cannon->isVisible());
+      const std::string name = "cannon_level_" + std::to_string(size) + "_" + std::to_string(level);
+      Capture(name.c_str(), [] {});
+      const std::vector<uint32_t> withCannon = markPixels(dialog->LevelMark(level));
+      cannon->setVisible(false);
+      Capture((name + "_no_cannon").c_str(), [] {});
+      EXPECT_EQ(withCannon, markPixels(dialog->LevelMark(level))) << "size " << size << ", level " << level;
+      dialog->Show(false);
+    }
+  }
 }
 
 TEST_F(DialogCaptureTest, ListAdminDialog) {

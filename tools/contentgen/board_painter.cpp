@@ -18,44 +18,50 @@ void Board(Studio& studio, Canvas& c) {
 
 }  // namespace
 
+// The panel is drawn with its middle at (W - 150, 260); the game places the rows, the timer and the close
+// button at fixed points around that: the reels at 190 and 300, the counts at 245 and 355, the timer
+// ending at 390 and 12 pixels from the right edge, the close button at (W - 240, 285). The hot spot
+// lies above the middle so that the board reaches below the timer, and the rows sit on its bands.
 SpriteArt MissionBoard(Studio& studio) {
   const int w = 300, h = 260;
+  const float top = 2, bottom = 246;  // the board's rows; the hot spot puts row 0 at y 164 on the screen
   Canvas c(w, h);
-  Board(studio, c);
-  studio.Caption(c, u"当前任务", w * 0.5f, 24, 22);
+  studio.Panel(c, 2, top, w - 4.0f, bottom - top, Rgba::Hex(0xE8284868), Rgba::Hex(0xE80C1828), kGold, 14, 3);
   for (int r = 0; r < 2; ++r) {
-    float top = 42.0f + 110 * r;
+    const float y = 110.0f * r;
     Path band;
-    band.RoundRect(10, top, w - 20.0f, 90, 10);
+    band.RoundRect(9, y + 7, w - 18.0f, 88, 10);
     c.Fill(band, Rgba{1, 1, 1, 0.08f});
-    studio.Label(c, u"奖券", 140, top + 18, 14, kLabel, TextAlign::Right);
-    studio.Label(c, u"击落 / 目标", 18, top + 50, 14, kLabel);
+    studio.Label(c, u"奖券", 120, y + 26, 14, kLabel, TextAlign::Right);
+    studio.Label(c, u"击落 / 目标", 16, y + 58, 13, kLabel);
   }
-  studio.Label(c, u"剩余时间", 18, 250, 13, kLabel);
+  studio.Caption(c, u"当前任务", 16, 26, 17, TextAlign::Left);
+  studio.Label(c, u"剩余时间", 16, 216, 13, kLabel);
   Path close;
-  close.RoundRect(61, 156, 28, 28, 6);
+  close.RoundRect(61, 122, 28, 28, 6);
   c.Fill(close, Rgba::Hex(0xFFC03020));
   Path x;
-  x.Line(68, 163, 82, 177, 3);
-  x.Line(82, 163, 68, 177, 3);
+  x.Line(68, 129, 82, 143, 3);
+  x.Line(82, 129, 68, 143, 3);
   c.Fill(x, Rgba::Hex(0xFFFFFFFF));
-  return Still(std::move(c));
+  return Still(std::move(c), {w * 0.5f, 96});
 }
 
-// 60 wide: the mission panel places its counts in reel widths from the right edge.
+// 60 wide: the mission panel places its counts in reel widths from the right edge. The scroll fills
+// the right part only: the reward's units digit stands 22 pixels left of the reel's middle.
 SpriteArt MissionReel() {
   const int w = 60, h = 40;
   Canvas c(w, h);
   Path paper;
-  paper.RoundRect(8, 6, w - 16.0f, h - 12.0f, 4);
-  c.Fill(paper, LinearGradient({0, 6}, {0, h - 6.0f}, Rgba::Hex(0xFFFFF4D0), Rgba::Hex(0xFFD8B070)));
-  for (float x : {2.0f, w - 12.0f}) {
+  paper.RoundRect(24, 8, 28, h - 16.0f, 3);
+  c.Fill(paper, LinearGradient({0, 8}, {0, h - 8.0f}, Rgba::Hex(0xFFFFF4D0), Rgba::Hex(0xFFD8B070)));
+  for (float x : {20.0f, 50.0f}) {
     Path roll;
-    roll.RoundRect(x, 2, 10, h - 4.0f, 5);
-    c.Fill(roll, LinearGradient({x, 0}, {x + 10, 0}, Rgba::Hex(0xFFB06A28), Rgba::Hex(0xFF5A2A08)));
+    roll.RoundRect(x, 4, 8, h - 8.0f, 4);
+    c.Fill(roll, LinearGradient({x, 0}, {x + 8, 0}, Rgba::Hex(0xFFB06A28), Rgba::Hex(0xFF5A2A08)));
   }
   Path ticket;
-  ticket.RoundRect(w - 30.0f, 14, 14, 12, 3);
+  ticket.RoundRect(33, 14, 12, 12, 3);
   c.Fill(ticket, Rgba::Hex(0xFFE04030));
   return Still(std::move(c));
 }
@@ -163,8 +169,9 @@ SpriteArt ScrollThumb() {
   return Still(std::move(c));
 }
 
+// Centred on the screen; narrow enough to end left of the mission panel at the right edge.
 SpriteArt BroadcastBar() {
-  const int w = 1000, h = 52;
+  const int w = 720, h = 52;
   Canvas c(w, h);
   Path bar;
   bar.RoundRect(0, 0, w, h, h * 0.5f);
@@ -183,9 +190,11 @@ SpriteArt BroadcastBar() {
   return Still(std::move(c));
 }
 
+// The wheels of the middle seats of both rows stand 256 pixels apart: each wheel, pointer included,
+// reaches at most 116 pixels from its middle.
 SpriteArt WheelFace(Studio& studio) {
-  const int size = 280;
-  const float r = 134, cx = size * 0.5f, cy = size * 0.5f;
+  const int size = 232;
+  const float r = 110, cx = size * 0.5f, cy = size * 0.5f;
   Canvas c(size, size);
   Path rim;
   rim.Ellipse(cx, cy, r + 4, r + 4);
@@ -202,28 +211,30 @@ SpriteArt WheelFace(Studio& studio) {
     sector.Sector(cx, cy, r, a0 - kPi / 2, a1 - kPi / 2);
     c.Fill(sector, RadialGradient({cx, cy}, r, colours[k].Scaled(1.3f), colours[k].Scaled(0.8f)));
     float a = kAwardAngles[k] - kPi / 2;
-    Canvas label(48, 48);
-    studio.Caption(label, marks[k], 24, 24, 36);
+    Canvas label(40, 40);
+    studio.Caption(label, marks[k], 20, 20, 30);
     c.Draw(label, Affine::Translate(cx + std::cos(a) * r * 0.68f, cy + std::sin(a) * r * 0.68f) *
-                      Affine::Rotate(kAwardAngles[k]) * Affine::Translate(-24, -24));
+                      Affine::Rotate(kAwardAngles[k]) * Affine::Translate(-20, -20));
   }
-  for (int k = 0; k < 24; ++k) {
-    float a = 2 * kPi * k / 24;
+  for (int k = 0; k < 20; ++k) {
+    float a = 2 * kPi * k / 20;
     Path bulb;
-    bulb.Ellipse(cx + std::cos(a) * (r - 1), cy + std::sin(a) * (r - 1), 3.5f, 3.5f);
+    bulb.Ellipse(cx + std::cos(a) * (r - 1), cy + std::sin(a) * (r - 1), 3, 3);
     c.Fill(bulb, k % 2 ? Rgba::Hex(0xFFFFF8C0) : Rgba::Hex(0xFFFFC040));
   }
   return Still(std::move(c));
 }
 
+// The hot spot, 150 pixels below the top, also sets how far the wheel stands from its cannon; the arrow
+// reaches 114 pixels from the wheel's middle.
 SpriteArt WheelPointer() {
   const int w = 60, h = 170;
   Canvas c(w, h);
   Path arrow;
-  arrow.Polygon({{6, 2}, {w - 6.0f, 2}, {w * 0.5f, 30}});
+  arrow.Polygon({{8, 36}, {w - 8.0f, 36}, {w * 0.5f, 62}});
   for (Point d : {Point{1.5f, 0}, Point{-1.5f, 0}, Point{0, 1.5f}, Point{0, -1.5f}})
     c.Fill(arrow.Transformed(Affine::Translate(d.x, d.y)), Rgba::Hex(0xFF401800));
-  c.Fill(arrow, LinearGradient({0, 2}, {0, 30}, Rgba::Hex(0xFFFFF080), Rgba::Hex(0xFFE06010)));
+  c.Fill(arrow, LinearGradient({0, 36}, {0, 62}, Rgba::Hex(0xFFFFF080), Rgba::Hex(0xFFE06010)));
   return Still(std::move(c), {w * 0.5f, 150});
 }
 

@@ -228,7 +228,13 @@ std::vector<NameFamily> BuildFamilies() {
   // Mission, task, match and challenge panels, chat backdrop.
   t.push_back(Sprite("Mission_bg", "panel", [](Studio& s) { return MissionBoard(s); }));
   t.push_back(Sprite("Reel", "panel", [](Studio&) { return MissionReel(); }));
-  t.push_back(Digits("Mission_Time", Style(14, 20, 0xFFC0F8FF, 0xFF40C0FF), kClockDigits));
+  // The timer's seconds digit is placed 0.9 frame widths from the right edge: the hot spot on the frame's
+  // right edge keeps the digits clear of the panel's border.
+  t.push_back(Animation("Mission_Time", "digits", [](Studio& s) {
+    SpriteArt art = DigitStrip(s, Style(16, 20, 0xFFC0F8FF, 0xFF40C0FF), kClockDigits);
+    art.hotSpot.x = static_cast<float>(art.FrameWidth());
+    return art;
+  }));
   t.push_back(Digits("hitfishnum", Style(14, 20, 0xFFD0FFC0, 0xFF40D040), kClockDigits));
   t.push_back(Digits("needfishnum", Style(14, 20, 0xFFFFF4A0, 0xFFFFB020), kClockDigits));
   t.push_back(Digits("jiangquannum", Style(14, 20, 0xFFFFD0B0, 0xFFFF7030), kClockDigits));

@@ -138,9 +138,15 @@ Canvas LevelMark(Studio& studio, int level) {
   return c;
 }
 
+// The dialog places the cannon at (175, 80) and the level mark below it at (170, 185): the cannon is
+// shown smaller so that it ends above the mark.
 Canvas CannonPicture(int size, bool raised) {
   SpriteArt art = CannonStill(CannonKind{size + 1, false, true, raised});
-  return art.frames.front();
+  const Canvas& still = art.frames.front();
+  const float scale = 0.78f, cx = still.Width() * 0.5f;
+  Canvas c(still.Width(), 102);
+  c.Draw(still, Affine::Translate(cx, 1) * Affine::Scale(scale, scale) * Affine::Translate(-cx, 0));
+  return c;
 }
 
 Canvas ArrowButton(Studio& studio, bool up) {

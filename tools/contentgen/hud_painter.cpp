@@ -287,19 +287,22 @@ SpriteArt HelpCheck(Studio& studio, bool ticked) {
   return Still(std::move(c), {0, 0});
 }
 
+// The icon stands at a fixed point beside the match panels' clock and attempt digits, and its width is
+// also the side of the square the mouse hovers: a transparent square whose trophy and caption lie in its
+// bottom quarter, below the taller (challenge) match panel and above the mission panel.
 SpriteArt RankIcon(Studio& studio) {
-  const int size = 64;
+  const int size = 128;
   Canvas c(size, size);
   Path cup;
-  cup.Polygon({{16, 8}, {48, 8}, {46, 26}, {38, 36}, {26, 36}, {18, 26}});
-  cup.Rect(29, 35, 6, 10);
-  cup.RoundRect(20, 44, 24, 7, 2);
-  cup.Ring(16, 17, 8, 5);
-  cup.Ring(48, 17, 8, 5);
-  for (Point d : {Point{1.5f, 0}, Point{-1.5f, 0}, Point{0, 1.5f}, Point{0, -1.5f}})
+  cup.Polygon({{88, 96}, {114, 96}, {112, 109}, {105, 116}, {97, 116}, {90, 109}});
+  cup.Rect(99, 115, 4, 5);
+  cup.RoundRect(92, 119, 18, 5, 1.5f);
+  cup.Ring(88, 102, 5, 3);
+  cup.Ring(114, 102, 5, 3);
+  for (Point d : {Point{1.2f, 0}, Point{-1.2f, 0}, Point{0, 1.2f}, Point{0, -1.2f}})
     c.Fill(cup.Transformed(Affine::Translate(d.x, d.y)), Rgba::Hex(0xFF502A00));
-  c.Fill(cup, LinearGradient({16, 0}, {48, 0}, Rgba::Hex(0xFFFFF2A0), Rgba::Hex(0xFFD08A10)));
-  studio.Caption(c, u"排行", size * 0.5f, 57, 15);
+  c.Fill(cup, LinearGradient({88, 0}, {114, 0}, Rgba::Hex(0xFFFFF2A0), Rgba::Hex(0xFFD08A10)));
+  studio.Caption(c, u"排行", 60, 110, 17);
   return Still(std::move(c));
 }
 

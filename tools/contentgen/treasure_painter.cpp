@@ -96,18 +96,23 @@ SpriteArt Medallion(Studio& studio, bool spinning) {
                      {m + std::cos(a + 0.12f) * m, m + std::sin(a + 0.12f) * m}});
         c.Fill(ray, RadialGradient({m, m}, m, Rgba::Hex(0xFFFFF0A0), k % 2 ? Rgba::Hex(0x00FF6020) : Rgba::Hex(0x00FFD040)));
       }
+      // The amount is drawn across the middle at full size, six digits of "score_num" at most, rocking
+      // while the medal turns: the round band holds that row at every angle.
       std::vector<Point> star;
-      for (int k = 0; k < 16; ++k) {
-        float a = -kPi / 2 + k * kPi / 8;
-        float r = (k % 2 ? 0.5f : 0.78f) * m;
+      for (int k = 0; k < 32; ++k) {
+        float a = -kPi / 2 + k * kPi / 16;
+        float r = (k % 2 ? 0.84f : 0.99f) * m;
         star.push_back({m + std::cos(a) * r, m + std::sin(a) * r});
       }
       Path s;
       s.Polygon(star);
-      c.Fill(s, RadialGradient({m, m}, m * 0.8f, Rgba::Hex(0xFFFFE860), Rgba::Hex(0xFFE07010)));
-      Path core;
-      core.Ellipse(m, m, m * 0.46f, m * 0.46f);
-      c.Fill(core, RadialGradient({m, m}, m * 0.46f, Rgba::Hex(0xFF802010), Rgba::Hex(0xFF300808)));
+      c.Fill(s, RadialGradient({m, m}, m, Rgba::Hex(0xFFFFE860), Rgba::Hex(0xFFE07010)));
+      Path rim;
+      rim.Ellipse(m, m, 99, 99);
+      c.Fill(rim, Rgba::Hex(0xFFFFF0B0));
+      Path band;
+      band.Ellipse(m, m, 96, 96);
+      c.Fill(band, RadialGradient({m, m}, 96, Rgba::Hex(0xFF902818), Rgba::Hex(0xFF481008)));
     } else {
       Path ribbon;
       ribbon.Polygon({{m - 40, m + 40}, {m - 62, m + 98}, {m - 40, m + 88}, {m - 26, m + 98}, {m - 12, m + 50}});
