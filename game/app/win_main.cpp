@@ -58,6 +58,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     return 0;
   }
   LoadState = -1;
+  room->LogLoadingFailure(LoadProgress.load());
   MessageBoxA(nullptr, "资源加载失败,请重新登录大厅!", "提示", MB_ICONHAND | MB_SYSTEMMODAL);
   engineThread.detach();
   g_engineThreadLeftRunning = true;

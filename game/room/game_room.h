@@ -66,6 +66,8 @@ class GameRoom : public HallChannelSink {
   // then no loading failure. Called by the engine thread, which waits for Init to return before teardown.
   void StopLoading() { loadingStopped_ = true; }
   bool LoadingStopped() const { return loadingStopped_; }
+  // Writes to the log where a failed Init stopped (its progress) and which resource failed, and why.
+  void LogLoadingFailure(int32_t progress) const;
 
   // ---- Per frame, on the engine thread ----
   bool Frame(float dt);

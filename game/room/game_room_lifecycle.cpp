@@ -240,6 +240,35 @@ bool GameRoom::ReachStep(std::atomic<int32_t>* progress, int32_t percent) {
   return true;
 }
 
+namespace {
+
+// What Init does after it has set its progress to that value.
+const char* LoadingStepAfter(int32_t progress) {
+  static const struct {
+    int32_t progress;
+    const char* step;
+  } kSteps[] = {{0, "fonts, resource script and scene"}, {10, "targets"}, {20, "cannon panel"}, {25, "bullets"},
+                {30, "coins"}, {35, "chips and prize wheels"}, {40, "panels"},
+                {45, "medallions and black water"}, {50, "HUD"}, {90, "sounds"}, {95, "dialogs and path worker"}};
+  const char* step = kSteps[0].step;
+  for (const auto& entry : kSteps) {
+    if (entry.progress <= progress) step = entry.step;
+  }
+  return step;
+}
+
+}  // namespace
+
+void GameRoom::LogLoadingFailure(int32_t progress) const {
+  std::string what = resourceManager ? resourceManager->LastFailure() : std::string();
+  if (what.empty()) {
+    const char* error = engine->System_GetErrorMessage();
+    what = error && *error ? error : "no resource failed";
+  }
+  engine->System_Log("Loading failed at %d%% (%s): %s", static_cast<int>(progress), LoadingStepAfter(progress),
+                     what.c_str());
+}
+
 bool GameRoom::Init(std::atomic<int32_t>* progress) {
   if (!ReachStep(progress, 0) || !LoadFonts(WindowsFontFile()) || loadingStopped_) return false;
   if (!resourceManager) resourceManager = std::make_unique<ResourceManager>();

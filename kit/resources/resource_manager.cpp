@@ -18,7 +18,10 @@ ResourceManager::~ResourceManager() {
 
 bool ResourceManager::ChangeScript(const char* script) {
   DropAll();
-  return LoadScript(script);
+  lastFailure_.clear();
+  if (LoadScript(script)) return true;
+  NoteFailure(kResScript, script, script);
+  return false;
 }
 
 void ResourceManager::DropAll() {
@@ -50,13 +53,38 @@ void ResourceManager::AddResource(ResourceKind kind, std::unique_ptr<ResourceDes
   lists_[kind].push_front(std::move(desc));
 }
 
+namespace {
+
+const char* KindName(ResourceKind kind) {
+  static const char* const kNames[kResourceKinds] = {
+      "script", "resource", "texture", "sound", "music", "stream", "render target",
+      "sprite", "animation", "font", "particle system", "distortion mesh", "string table"};
+  return kind >= 0 && kind < kResourceKinds ? kNames[kind] : "resource";
+}
+
+}  // namespace
+
+void ResourceManager::NoteFailure(ResourceKind kind, const std::string& name, const char* file) {
+  lastFailure_ = std::string(KindName(kind)) + " '" + name + "'";
+  if (!file) {
+    lastFailure_ += ": not declared in the script";
+    return;
+  }
+  const char* why = Engine()->System_GetErrorMessage();
+  lastFailure_ += ", file '" + std::string(file) + "': " + (why && *why ? why : "cannot be loaded");
+}
+
 EngineSprite* ResourceManager::GetSprite(const char* name) {
-  ResourceDesc* desc = name ? FindResource(kResSprite, name) : nullptr;
+  if (!name) return nullptr;
+  ResourceDesc* desc = FindResource(kResSprite, name);
+  if (!desc) NoteFailure(kResSprite, name, nullptr);
   return desc ? reinterpret_cast<EngineSprite*>(desc->Get(*this)) : nullptr;
 }
 
 EngineAnimation* ResourceManager::GetAnimation(const char* name) {
-  ResourceDesc* desc = name ? FindResource(kResAnimation, name) : nullptr;
+  if (!name) return nullptr;
+  ResourceDesc* desc = FindResource(kResAnimation, name);
+  if (!desc) NoteFailure(kResAnimation, name, nullptr);
   return desc ? reinterpret_cast<EngineAnimation*>(desc->Get(*this)) : nullptr;
 }
 
@@ -65,9 +93,16 @@ EngineAnimation* ResourceManager::GetAnimation(const char* name) {
 template <class Desc, class Loader>
 uintptr_t ResourceManager::GetOrLoad(ResourceKind kind, const char* name, int resgroup, Loader load) {
   if (!name) return 0;
-  if (ResourceDesc* desc = FindResource(kind, name)) return desc->Get(*this);
+  if (ResourceDesc* desc = FindResource(kind, name)) {
+    const uintptr_t handle = desc->Get(*this);
+    if (!handle) NoteFailure(kind, name, static_cast<Desc*>(desc)->filename.c_str());
+    return handle;
+  }
   uintptr_t handle = load(name);
-  if (!handle) return 0;
+  if (!handle) {
+    NoteFailure(kind, name, name);
+    return 0;
+  }
   auto desc = std::make_unique<Desc>();
   desc->name = name;
   desc->filename = name;

@@ -35,6 +35,10 @@ class ResourceManager {
   HEFFECT GetEffect(const char* name, int resgroup = 0);
   HSTREAM GetStream(const char* name, int resgroup = 0);
 
+  // The last resource asked for that could not be had, with its file and why ("stream 'bgm1', file
+  // '...': ..."); empty when none failed since the last ChangeScript.
+  const std::string& LastFailure() const { return lastFailure_; }
+
   // The descriptor of that kind and name (exact, case included), or null.
   ResourceDesc* FindResource(ResourceKind kind, const std::string& name) const;
   void AddResource(ResourceKind kind, std::unique_ptr<ResourceDesc> desc);
@@ -43,6 +47,8 @@ class ResourceManager {
   using DescList = std::forward_list<std::unique_ptr<ResourceDesc>>;
 
   void DropAll();
+  // Notes a resource that could not be had: an undeclared one (file null), or one whose file did not load.
+  void NoteFailure(ResourceKind kind, const std::string& name, const char* file);
   bool LoadScript(const char* script);
   template <class Desc, class Loader>
   uintptr_t GetOrLoad(ResourceKind kind, const char* name, int resgroup, Loader load);
@@ -52,4 +58,5 @@ class ResourceManager {
   static std::atomic<HGE*> engine_;
 
   std::array<DescList, kResourceKinds> lists_;
+  std::string lastFailure_;
 };

@@ -659,12 +659,18 @@ bool ReefCore::ReloadImage(const std::string& file, bool packet, std::vector<uin
   return ok;
 }
 
+// The failure is also the error message, so that the caller can say why its load failed.
 void ReefCore::LogFailureOnce(const char* what, const char* name, const std::string& why) {
+  const std::string message = std::string(what) + ": " + name + " " + why;
+  {
+    std::lock_guard<std::mutex> lock(errorMutex_);
+    error_ = message;
+  }
   {
     std::lock_guard<std::mutex> lock(failedMutex_);
     if (!failedNames_.insert(std::string(what) + '\n' + name).second) return;
   }
-  log_.Writef("%s: %s %s", what, name, why.c_str());
+  log_.Write(message);
 }
 
 const void* ReefCore::LoadSource(const char* what, const char* filename, uint32_t* size, bool* owned) {

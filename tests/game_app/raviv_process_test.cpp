@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -52,6 +53,21 @@ class RavivProcessTest : public ::testing::Test {
     if (withContent) {
       ASSERT_EQ(0, symlink(GAME_FOLDER "/Raviv", (temp.Path() + "/Raviv").c_str()));
     }
+  }
+
+  // A game folder whose content lacks one entry of the generated content folder.
+  void MakeGameFolderWithout(const std::string& missing) {
+    MakeGameFolder(false);
+    const std::string content = temp.Path() + "/Raviv";
+    ASSERT_EQ(0, mkdir(content.c_str(), 0755));
+    DIR* dir = opendir(GAME_FOLDER "/Raviv");
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == ".." || name == missing) continue;
+      ASSERT_EQ(0, symlink((GAME_FOLDER "/Raviv/" + name).c_str(), (content + "/" + name).c_str()));
+    }
+    closedir(dir);
   }
 
   // Plays the scenario with the fire key held and the pointer straight above the own cannon from the first
@@ -146,6 +162,41 @@ TEST_F(RavivProcessTest, AGameFolderWithoutItsContentFailsTheLoadingWithAMessage
   EXPECT_EQ(0, code);
   EXPECT_THAT(ReadWholeFile(output), HasSubstr(u8"资源加载失败,请重新登录大厅!"));
 }
+
+// A failed loading says in the log, once, where it stopped and which resource failed, with its file and why.
+struct LoadFailureCase {
+  const char* name;
+  const char* missing;  // the entry of the content folder that is missing; empty: the whole folder
+  const char* logged;
+};
+
+class RavivLoadFailureTest : public RavivProcessTest, public ::testing::WithParamInterface<LoadFailureCase> {};
+
+TEST_P(RavivLoadFailureTest, TheLogSaysWhichStepAndResourceFailed) {
+  if (*GetParam().missing) {
+    MakeGameFolderWithout(GetParam().missing);
+  } else {
+    MakeGameFolder(false);
+  }
+  const std::string output = temp.Path() + "/raviv.out";
+  EXPECT_EQ(0, RunProgram({temp.Path() + "/raviv"}, {{"WINPORT_DIR=" + winportDir}, temp.Path(), output}, 30000));
+  const std::string log = ReadWholeFile(temp.Path() + "/Raviv.log");
+  EXPECT_EQ(1u, Count(log, "Loading failed")) << log;
+  EXPECT_THAT(log, HasSubstr(GetParam().logged)) << log;
+  EXPECT_THAT(ReadWholeFile(output), HasSubstr(u8"资源加载失败,请重新登录大厅!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, RavivLoadFailureTest,
+    ::testing::Values(
+        LoadFailureCase{"NoContentFolder", "",
+                        "Loading failed at 0% (fonts, resource script and scene): script 'Raviv\\content.packet', "
+                        "file 'Raviv\\content.packet': Resource_Load: Raviv\\content.packet cannot be read"},
+        LoadFailureCase{"NoSounds", "sounds",
+                        "Loading failed at 90% (sounds): stream 'bgm_normal1', file "
+                        "'Raviv\\sounds\\bgm\\bgm_normal1.packet': Stream_Load: "
+                        "Raviv\\sounds\\bgm\\bgm_normal1.packet cannot be read"}),
+    [](const ::testing::TestParamInfo<LoadFailureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(RavivProcessTest, ACrashLeavesANamedDumpBesideTheProgramAndFailsTheProcess) {
   MakeGameFolder(true);

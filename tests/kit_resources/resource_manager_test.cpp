@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -545,6 +546,62 @@ TEST_F(ResourceManagerTest, DestructionFreesEveryObjectAndReleasesTheEngine) {
   EXPECT_EQ(engine().StreamFrees(), std::vector<HSTREAM>{stream});
   EXPECT_EQ(engine().RefCount(), refs);
   EXPECT_EQ(engine().OutstandingResources(), 0u);  // the script's own copy was given back
+}
+
+}  // namespace
+
+namespace {
+
+// What the manager says of the last resource it could not hand out, for a failed loading to report.
+struct FailureCase {
+  const char* name;
+  std::function<bool(ResourceManager&)> ask;  // true when the resource was had
+  const char* failure;
+};
+
+class ResourceFailureTest : public ResourceManagerTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ResourceFailureTest, TheLastFailureNamesTheResourceItsFileAndWhy) {
+  engine().AddImage("here.png", 4, 4);
+  engine().AddFile("Raviv\\sounds\\hit.wav", "wav");
+  auto rm = Load(
+      "Texture tex { filename = here.png }\n"
+      "Sprite pic { texture = tex rect = 0,0,4,4 }\n"
+      "Sound hit { filename = \"Raviv\\sounds\\hit.wav\" }\n"
+      "Sound gone { filename = \"Raviv\\sounds\\gone.wav\" }\n"
+      "Stream bgm { filename = \"Raviv\\sounds\\bgm.ogg\" }\n");
+  EXPECT_EQ(rm->LastFailure(), "");
+  EXPECT_FALSE(GetParam().ask(*rm));
+  ASSERT_NE(rm->GetSprite("pic"), nullptr);
+  ASSERT_NE(rm->GetEffect("hit"), 0u);
+  EXPECT_EQ(rm->LastFailure(), GetParam().failure) << "a later success keeps the failure";
+  rm->ChangeScript("s.res");
+  EXPECT_EQ(rm->LastFailure(), "") << "a new script starts afresh";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ResourceFailureTest,
+    ::testing::Values(
+        FailureCase{"UndeclaredSprite", [](ResourceManager& rm) { return rm.GetSprite("ghost") != nullptr; },
+                    "sprite 'ghost': not declared in the script"},
+        FailureCase{"UndeclaredAnimation",
+                    [](ResourceManager& rm) { return rm.GetAnimation("ghost") != nullptr; },
+                    "animation 'ghost': not declared in the script"},
+        FailureCase{"DeclaredSoundWithoutItsFile", [](ResourceManager& rm) { return rm.GetEffect("gone") != 0; },
+                    "sound 'gone', file 'Raviv\\sounds\\gone.wav': Effect_Load: Raviv\\sounds\\gone.wav cannot be read"},
+        FailureCase{"DeclaredStreamWithoutItsFile", [](ResourceManager& rm) { return rm.GetStream("bgm") != 0; },
+                    "stream 'bgm', file 'Raviv\\sounds\\bgm.ogg': Stream_Load: Raviv\\sounds\\bgm.ogg cannot be read"},
+        FailureCase{"UndeclaredFileThatIsMissing",
+                    [](ResourceManager& rm) { return rm.GetTexture("missing.png") != 0; },
+                    "texture 'missing.png', file 'missing.png': Texture_Load: missing.png cannot be read"}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+TEST_F(ResourceManagerTest, AScriptThatCannotBeReadIsTheFailure) {
+  ResourceManager rm;
+  EXPECT_FALSE(rm.ChangeScript("Raviv\\content.packet"));
+  EXPECT_EQ(rm.LastFailure(),
+            "script 'Raviv\\content.packet', file 'Raviv\\content.packet': Resource_Load: Raviv\\content.packet "
+            "cannot be read");
 }
 
 }  // namespace

@@ -705,10 +705,12 @@ void FakeEngine::Texture_Unlock(HTEXTURE tex) {
 
 // --- Sound -------------------------------------------------------------------------------------------
 
+// Logged once a name, as the real engine does; the error message says it every time.
 void FakeEngine::LogMissingFile(const char* what, const char* filename) {
   if (!filename || !*filename) return;
+  errorMessage_ = std::string(what) + ": " + filename + " cannot be read";
   if (!rec_.failedLoads.insert(std::string(what) + '\n' + filename).second) return;
-  rec_.logLines.push_back(std::string(what) + ": " + filename + " cannot be read");
+  rec_.logLines.push_back(errorMessage_);
 }
 
 uintptr_t FakeEngine::LoadSound(const char* what, const char* filename, uint32_t size,
