@@ -179,6 +179,45 @@ void DestroyTree(const std::shared_ptr<Window>& window) {
   winport::RemoveWindow(window->handle);
 }
 
+// Sends and waits for the answer, giving up after timeoutMs (-1: never); false when it gave up or the
+// window is gone.
+bool SendWithin(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result) {
+  *result = 0;
+  std::shared_ptr<Window> window = winport::FindLocalWindow(hwnd);
+  if (!window) return winport::LinkSendWithin(hwnd, message, wParam, lParam, timeoutMs, result);
+  if (OwnedByCaller(*window)) {
+    *result = winport::CallProcedure(window, message, wParam, lParam);
+    return true;
+  }
+
+  auto wait = std::make_shared<winport::LocalWait>();
+  wait->sender = winport::CurrentQueue();
+  winport::SentMessage sent;
+  sent.hwnd = hwnd;
+  sent.message = message;
+  sent.wParam = wParam;
+  sent.lParam = lParam;
+  sent.local = wait;
+  winport::DeliverSent(window->owner, std::move(sent));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!wait->done.load(std::memory_order_acquire)) {
+    winport::DispatchSentMessages();
+    if (wait->done.load(std::memory_order_acquire)) break;
+    int waitMs = -1;
+    if (timeoutMs >= 0) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        SetLastError(ERROR_TIMEOUT);
+        return false;
+      }
+      waitMs = static_cast<int>(left.count());
+    }
+    winport::WaitForQueue(waitMs, -1);
+  }
+  *result = wait->result;
+  return true;
+}
+
 }  // namespace
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass) {
@@ -415,25 +454,18 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::shared_ptr<Window> window = winport::FindLocalWindow(hwnd);
-  if (!window) return winport::LinkSend(hwnd, message, wParam, lParam);
-  if (OwnedByCaller(*window)) return winport::CallProcedure(window, message, wParam, lParam);
+  LRESULT result = 0;
+  SendWithin(hwnd, message, wParam, lParam, -1, &result);
+  return result;
+}
 
-  auto wait = std::make_shared<winport::LocalWait>();
-  wait->sender = winport::CurrentQueue();
-  winport::SentMessage sent;
-  sent.hwnd = hwnd;
-  sent.message = message;
-  sent.wParam = wParam;
-  sent.lParam = lParam;
-  sent.local = wait;
-  winport::DeliverSent(window->owner, std::move(sent));
-  while (!wait->done.load(std::memory_order_acquire)) {
-    winport::DispatchSentMessages();
-    if (wait->done.load(std::memory_order_acquire)) break;
-    winport::WaitForQueue(-1, -1);
-  }
-  return wait->result;
+LRESULT SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT /*flags*/, UINT timeoutMs,
+                            DWORD_PTR* result) {
+  LRESULT answer = 0;
+  const int limit = static_cast<int>(std::min<UINT>(timeoutMs, INT32_MAX));
+  if (!SendWithin(hwnd, message, wParam, lParam, limit, &answer)) return 0;
+  if (result) *result = static_cast<DWORD_PTR>(answer);
+  return 1;
 }
 
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {

@@ -289,6 +289,14 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // the message is queued to the owning thread, and the caller waits for the result while it keeps
 // dispatching messages sent to its own windows. 0 when the window is gone.
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// SendMessageA that gives up after timeoutMs: nonzero with the answer in *result when the window answered
+// in time; 0 when it did not (last error ERROR_TIMEOUT) or is gone. The flags (SMTO_*) change nothing:
+// the caller always keeps dispatching messages sent to its own windows while it waits.
+constexpr UINT SMTO_NORMAL = 0x0000;
+constexpr UINT SMTO_BLOCK = 0x0001;
+constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
+LRESULT SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                            DWORD_PTR* result);
 // Dispatch sent messages, then return the next posted message (or WM_TIMER, or WM_QUIT).
 // GetMessageA waits and returns 0 for WM_QUIT; PeekMessageA returns at once.
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -520,13 +521,20 @@ bool LinkPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT LinkSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  LinkSendWithin(hwnd, message, wParam, lParam, -1, &result);
+  return result;
+}
+
+bool LinkSendWithin(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result) {
+  *result = 0;
   const uint32_t handle = HandleValue(hwnd);
   std::vector<uint8_t> packet;
   if (message == WM_COPYDATA) {
     const COPYDATASTRUCT* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (!copy || copy->cbData > WIN_MAX_COPYDATA_BYTES || (copy->cbData > 0 && !copy->lpData)) {
       SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
+      return false;
     }
     packet = BuildPacket(
         WireHeader{message, static_cast<uint32_t>(wParam), 0, static_cast<uint32_t>(copy->dwData), kFlagSent},
@@ -549,15 +557,27 @@ LRESULT LinkSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (fd < 0) {
     fd = ConnectTo(handle);
-    if (fd < 0) return 0;
+    if (fd < 0) return false;
     if (!SendPacket(fd, packet)) {
       ::close(fd);
-      return 0;
+      return false;
     }
   }
 
+  // A connection given up before its answer came is closed: the answer then goes nowhere.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    const bool answered = WaitForQueue(-1, fd);
+    int waitMs = -1;
+    if (timeoutMs >= 0) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        ::close(fd);
+        SetLastError(ERROR_TIMEOUT);
+        return false;
+      }
+      waitMs = static_cast<int>(left.count());
+    }
+    const bool answered = WaitForQueue(waitMs, fd);
     DispatchSentMessages();
     if (!answered) continue;
     uint8_t answer[kAnswerBytes];
@@ -565,11 +585,12 @@ LRESULT LinkSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (got != static_cast<ssize_t>(kAnswerBytes)) {
       ::close(fd);
-      return 0;
+      return false;
     }
     peers.idle[handle].push_back(fd);
     const uint64_t value = static_cast<uint64_t>(GetU32(answer)) | static_cast<uint64_t>(GetU32(answer + 4)) << 32;
-    return static_cast<LRESULT>(value);
+    *result = static_cast<LRESULT>(value);
+    return true;
   }
 }
 

@@ -34,6 +34,9 @@ void LinkUnregister(uint32_t handle);
 // 0 when it cannot (or the window went away before answering).
 bool LinkPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT LinkSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The same, giving up after timeoutMs (-1: never; the last error is then ERROR_TIMEOUT). True with the
+// answer in result when the window answered.
+bool LinkSendWithin(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result);
 void LinkAnswer(LinkConnection& connection, LRESULT result);
 
 // A registered window of another (live) process.

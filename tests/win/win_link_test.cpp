@@ -146,6 +146,27 @@ TEST(WindowLink, WindowOfKilledProcessIsGone) {
   EXPECT_FALSE(PostMessageA(other, WM_USER + 9, 0, 0));
 }
 
+// A peer that takes no messages (here: stopped) holds a plain send for ever; the timed send gives up,
+// and the same window answers it again once the peer runs.
+TEST(WindowLink, ATimedSendGivesUpOnAPeerThatTakesNoMessages) {
+  wintest::PeerProcess peer({"serve", UniqueName("Deaf")});
+  HWND other = peer.ReadyWindow();
+  ASSERT_NE(other, nullptr);
+  DWORD_PTR answer = 1;
+  ASSERT_NE(SendMessageTimeoutA(other, WM_USER + 9, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+  EXPECT_EQ(answer, 0u);
+
+  ASSERT_EQ(::kill(peer.pid(), SIGSTOP), 0);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(SendMessageTimeoutA(other, WM_USER + 9, 0, 0, SMTO_ABORTIFHUNG, 200, &answer), 0);
+  EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+  ASSERT_EQ(::kill(peer.pid(), SIGCONT), 0);
+
+  answer = 1;
+  EXPECT_NE(SendMessageTimeoutA(other, WM_USER + 9, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+  EXPECT_EQ(answer, 0u);
+}
+
 TEST(WindowLink, SharedBlockWrittenHereIsReadThere) {
   const SharedBlockName block("wintest.block");
   const std::string& name = block.Name();

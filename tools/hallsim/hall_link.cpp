@@ -54,7 +54,7 @@ uint32_t HallLink::GameWindowInBlock() const {
   return value;
 }
 
-bool HallLink::Send(uint16_t main, uint16_t sub, const std::vector<uint8_t>& payload) {
+bool HallLink::Send(uint16_t main, uint16_t sub, const std::vector<uint8_t>& payload, int limitMs) {
   if (payload.size() > kIpcMaxPayload || !gameChannel_ || !IsWindow(gameChannel_)) return false;
   LinkMessage message;
   message.Header = {kIpcVersion, static_cast<uint16_t>(sizeof(IpcHeader) + payload.size()), main, sub};
@@ -67,9 +67,13 @@ bool HallLink::Send(uint16_t main, uint16_t sub, const std::vector<uint8_t>& pay
   copyData.cbData = static_cast<DWORD>(bytes.size());
   copyData.lpData = bytes.data();
   for (LinkObserver* observer : observers_) observer->OnSent(message);
-  SendMessageA(gameChannel_, WM_COPYDATA, static_cast<WPARAM>(HandleValue(window_)),
-               reinterpret_cast<LPARAM>(&copyData));
-  return true;
+  DWORD_PTR answer = 0;
+  SetLastError(ERROR_SUCCESS);
+  hung_ = SendMessageTimeoutA(gameChannel_, WM_COPYDATA, static_cast<WPARAM>(HandleValue(window_)),
+                              reinterpret_cast<LPARAM>(&copyData), SMTO_ABORTIFHUNG, static_cast<UINT>(limitMs),
+                              &answer) == 0 &&
+          GetLastError() == ERROR_TIMEOUT;
+  return !hung_;
 }
 
 void HallLink::Pump() {

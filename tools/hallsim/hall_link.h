@@ -47,9 +47,14 @@ class HallLink {
   // How often the desktop pet reported a click (message 0x457 posted to the hall window).
   int PetClicks() const { return petClicks_; }
 
+  // A game that takes no message for this long counts as hung, as Windows judges a window.
+  static constexpr int kSendLimitMs = 5000;
+
   // Sends one message to the game's channel window and returns when the game has taken it; false while the
-  // game has not spoken yet, after it has gone, or for a payload above 4096 bytes.
-  bool Send(uint16_t main, uint16_t sub, const std::vector<uint8_t>& payload);
+  // game has not spoken yet, after it has gone, for a payload above 4096 bytes, or when the game has not
+  // taken it within limitMs (then Hung() holds until the game takes a message again).
+  bool Send(uint16_t main, uint16_t sub, const std::vector<uint8_t>& payload, int limitMs = kSendLimitMs);
+  bool Hung() const { return hung_; }
   // Dispatches the window messages that have arrived and hands the received messages to the observers.
   // The game's IpcConnect is answered with IpcConnectReply. Then every observer's OnIdle runs.
   void Pump();
@@ -66,6 +71,7 @@ class HallLink {
   void* block_ = nullptr;
   HWND gameChannel_ = nullptr;
   bool gameClosed_ = false;
+  bool hung_ = false;
   int petClicks_ = 0;
   std::deque<LinkMessage> received_;
   std::vector<LinkObserver*> observers_;

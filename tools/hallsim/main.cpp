@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/hallsim/game_outcome.h"
 #include "tools/hallsim/hall_link.h"
 #include "tools/hallsim/message_log.h"
 #include "tools/hallsim/process_launcher.h"
@@ -26,6 +27,7 @@ namespace {
 volatile sig_atomic_t stopRequested = 0;
 
 const char kHallTitle[] = "HallSim";  // the hall window's title
+constexpr int kEndGraceMs = 2000;     // for the game to take the close, to end, and to end on SIGTERM
 
 void OnStopSignal(int) { stopRequested = 1; }
 
@@ -72,7 +74,11 @@ const char kUsage[] = u8""
     "  -h, --help           show this help and exit\n"
     "\n"
     "After the scenario hallsim serves the link until the program ends (with --no-start: until the game\n"
-    "closes the link). Exit status: 0 done, 1 a step failed or the program could not start, 2 bad usage.\n";
+    "closes the link). Stopping hallsim (Ctrl-C, SIGTERM) asks the game to close and ends it when it has not\n"
+    "gone within a few seconds.\n"
+    "Exit status: 0 done, 1 a step failed or the program could not start, 2 bad usage, 3 the program ended\n"
+    "on its own before it reported the end of its loading, 4 it crashed or ended with a non-zero code, 5 it\n"
+    "did not end when asked and was terminated.\n";
 
 struct Options {
   std::string scenarioFile;
@@ -258,6 +264,17 @@ std::string ProgramPath(const std::string& name, const std::string& gameDir) {
   return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
+// The started program's end, in the log and, when it went wrong, on stderr; the status for hallsim's own.
+int JudgeProgram(const ChildProcess& program, const GameOutcome& outcome, MessageLog* log) {
+  if (!program.Started()) return GameOutcome::kFine;
+  log->Note("program ended with code " + std::to_string(program.ExitCode()));
+  std::string text;
+  const GameOutcome::Status status = outcome.Judge(program, &text);
+  log->Note(text);
+  if (status != GameOutcome::kFine) std::fprintf(stderr, "hallsim: %s\n", text.c_str());
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -295,6 +312,8 @@ int main(int argc, char** argv) {
   }
   HallLink link;
   link.AddObserver(&log);
+  GameOutcome gameOutcome;
+  link.AddObserver(&gameOutcome);
   if (!link.Open(options.token, kHallTitle, &error)) {
     std::fprintf(stderr, "hallsim: %s\n", error.c_str());
     return 1;
@@ -335,16 +354,15 @@ int main(int argc, char** argv) {
   ScenarioRunner runner(&link, options.noStart ? nullptr : &program, &log, options.timeoutMs, &stopRequested);
   if (!runner.Run(steps, &error)) {
     std::fprintf(stderr, "hallsim: %s\n", error.c_str());
-    runner.EndProgram(2000);
-    return 1;
+    runner.EndProgram(kEndGraceMs);
+    const int outcome = JudgeProgram(program, gameOutcome, &log);
+    return outcome != GameOutcome::kFine ? outcome : 1;
   }
   runner.ServeUntilDone();
   if (table && table->Server().Playing()) table->Server().NoteAccount();
-  if (program.Started()) {
-    runner.EndProgram(2000);
-    log.Note("program ended with code " + std::to_string(program.ExitCode()));
-  }
+  runner.EndProgram(kEndGraceMs);
+  const int outcome = JudgeProgram(program, gameOutcome, &log);
   log.Note("game window in the block " + std::to_string(link.GameWindowInBlock()));
   if (options.pet) log.Note("pet clicks " + std::to_string(link.PetClicks()));
-  return 0;
+  return outcome;
 }

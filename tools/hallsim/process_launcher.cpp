@@ -70,6 +70,7 @@ bool ChildProcess::Running() {
 
 void ChildProcess::Terminate(int graceMs, const std::function<void()>& whileWaiting) {
   if (!Running()) return;
+  terminated_ = true;
   kill(pid_, SIGTERM);
   for (int waited = 0; waited < graceMs && Running(); waited += 10) {
     if (whileWaiting) whileWaiting();

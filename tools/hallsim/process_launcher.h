@@ -22,13 +22,15 @@ class ChildProcess {
   bool Running();
   // The exit code, or 128 + the signal that ended it.
   int ExitCode() const { return exitCode_; }
-  // SIGTERM, then SIGKILL after graceMs.
   // Sends SIGTERM, waits up to graceMs (calling whileWaiting every slice, so that the link keeps being
   // served), then SIGKILL.
   void Terminate(int graceMs, const std::function<void()>& whileWaiting = {});
+  // Terminate had to signal the program: it had not ended by itself.
+  bool Terminated() const { return terminated_; }
 
  private:
   pid_t pid_ = -1;
   bool ended_ = false;
   int exitCode_ = -1;
+  bool terminated_ = false;
 };

@@ -59,7 +59,9 @@ bool ScenarioRunner::RunStep(const ScenarioStep& step, std::string* error) {
     case ScenarioStep::Send:
       link_->Pump();
       if (!link_->Send(step.main, step.sub, step.payload)) {
-        *error = link_->GameChannel() ? "the game's channel window is gone" : "the game has not connected yet";
+        *error = link_->Hung()           ? "the game took no message for " + std::to_string(HallLink::kSendLimitMs) + " ms"
+                 : link_->GameChannel() ? "the game's channel window is gone"
+                                        : "the game has not connected yet";
         return false;
       }
       link_->Pump();
@@ -141,10 +143,14 @@ void ScenarioRunner::PumpFor(int ms) {
 
 void ScenarioRunner::EndProgram(int graceMs) {
   if (!program_ || !program_->Running()) return;
-  if (link_->Send(IpcMainControl, IpcCloseGame, {})) {
+  // A game that takes no messages (a modal box, a hang) gets the close for a while only.
+  if (link_->Send(IpcMainControl, IpcCloseGame, {}, graceMs)) {
     for (int waited = 0; waited < graceMs && program_->Running(); waited += kPumpSliceMs) PumpFor(kPumpSliceMs);
+  } else if (link_->Hung()) {
+    log_->Note("the game did not take the close within " + std::to_string(graceMs) + " ms");
   }
   program_->Terminate(graceMs, [this] { link_->Pump(); });
+  if (program_->Terminated()) log_->Note("the program had not ended: it was terminated");
 }
 
 void ScenarioRunner::ServeUntilDone() {

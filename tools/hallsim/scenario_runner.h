@@ -23,8 +23,9 @@ class ScenarioRunner : public LinkObserver {
   // After the scenario: serves the link until the program ends (or, without one, until the game closes
   // the link) or stop is set.
   void ServeUntilDone();
-  // Ends the program: asks the game to close over the link and serves the link while it closes; a
-  // program that has not ended after graceMs is terminated, still with the link served.
+  // Ends the program: asks the game to close over the link (giving the close up when the game has not
+  // taken it within graceMs) and serves the link while it closes; a program that has not ended after
+  // graceMs is terminated (SIGTERM, then SIGKILL after graceMs more), still with the link served.
   void EndProgram(int graceMs);
 
   void OnReceived(const LinkMessage& message) override;

@@ -1,0 +1,39 @@
+#include "tools/hallsim/game_outcome.h"
+
+#include <cstring>
+
+#include "game/room/game_commands.h"
+#include "hall/ipc_records.h"
+
+void GameOutcome::OnReceived(const LinkMessage& message) {
+  const IpcHeader& header = message.Header;
+  if (header.Main != IpcMainSocket || header.Sub != IpcSocketSend || message.Payload.size() < sizeof(GameCommand)) {
+    return;
+  }
+  GameCommand head;
+  std::memcpy(&head, message.Payload.data(), sizeof head);
+  if (head.CmdMain == gamecmd::kMainFrame && head.CmdSub == gamecmd::kSubGameOptionCommand) loadingReported_ = true;
+}
+
+void GameOutcome::OnSent(const LinkMessage& message) {
+  if (message.Header.Main == IpcMainControl && message.Header.Sub == IpcCloseGame) closeAsked_ = true;
+}
+
+GameOutcome::Status GameOutcome::Judge(const ChildProcess& program, std::string* text) const {
+  const std::string code = std::to_string(program.ExitCode());
+  if (program.Terminated()) {
+    *text = "the program did not end when asked and was terminated (code " + code + ")";
+    return kTerminated;
+  }
+  if (program.ExitCode() != 0) {
+    *text = program.ExitCode() > 128 ? "the program crashed (code " + code + ")"
+                                     : "the program failed (code " + code + ")";
+    return kFailed;
+  }
+  if (!loadingReported_ && !closeAsked_) {
+    *text = "the program ended before it reported the end of its loading";
+    return kEndedWhileLoading;
+  }
+  *text = "the program ended normally";
+  return kFine;
+}
