@@ -188,7 +188,7 @@ template <class Data, class Unit>
 void FillFindData(const FoundEntry& entry, const std::basic_string<Unit>& name, Data* data) {
   std::memset(data, 0, sizeof *data);
   DWORD attributes = S_ISDIR(entry.st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
-  if ((entry.st.st_mode & S_IWUSR) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
+  if (HasReadOnlyAttribute(entry.st.st_mode)) attributes |= FILE_ATTRIBUTE_READONLY;
   data->dwFileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
   data->ftCreationTime = ToFileTime(entry.st.st_ctim);
   data->ftLastAccessTime = ToFileTime(entry.st.st_atim);
@@ -292,6 +292,8 @@ DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
   return CopyOrNeed(winport::Utf16FromUtf8(winport::ToWindowsPath(folder) + "\\"), buffer, size);
 }
 
+bool HasReadOnlyAttribute(unsigned mode) { return (mode & S_IWUSR) == 0; }
+
 BOOL CopyFileA(LPCSTR existingName, LPCSTR newName, BOOL failIfExists) {
   if (!existingName || !newName) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -304,6 +306,13 @@ BOOL CopyFileA(LPCSTR existingName, LPCSTR newName, BOOL failIfExists) {
   }
   struct stat st;
   ::fstat(in, &st);
+  struct stat target;
+  if (!failIfExists && ::stat(ResolveWindowsPath(newName).c_str(), &target) == 0 &&
+      HasReadOnlyAttribute(target.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    ::close(in);
+    return FALSE;
+  }
   const int out = ::open(ResolveWindowsPath(newName).c_str(),
                          O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), st.st_mode & 0777);
   if (out < 0) {

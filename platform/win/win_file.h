@@ -15,6 +15,10 @@ constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
 constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x00000020;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 
+// The read-only attribute of a file with this mode: its owner may not write it. Windows writes or replaces
+// no such file, whoever asks; the mode tells it where access() would not (root may write anything).
+bool HasReadOnlyAttribute(unsigned mode);
+
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
 constexpr DWORD FILE_SHARE_READ = 0x00000001;
@@ -73,6 +77,7 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
 DWORD GetTempPathA(DWORD size, LPSTR buffer);
 DWORD GetTempPathW(DWORD size, LPWSTR buffer);
 
+// A read-only destination is not replaced (ERROR_ACCESS_DENIED).
 BOOL CopyFileA(LPCSTR existingName, LPCSTR newName, BOOL failIfExists);
 
 // Searches one folder for names matching the last component of the pattern ('*' and '?', without

@@ -178,9 +178,8 @@ std::string LineEnd(const IniFile& file, const Line& line) {
   return line.end == "\r" || file.crlf ? "\r\n" : "\n";
 }
 
-// A file without write bits is read-only, as the read-only attribute makes it on Windows, whoever asks.
 bool ReadOnly(const std::string& path, const struct stat& st) {
-  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+  return HasReadOnlyAttribute(st.st_mode) || ::access(path.c_str(), W_OK) != 0;
 }
 
 bool WriteAtomically(const std::string& path, const IniFile& file) {

@@ -3,7 +3,7 @@
 // and key names compare without regard to case; values lose surrounding blanks and one pair of
 // surrounding quotes. A name without a folder lies in the Windows folder. Writing creates the file and
 // the section when missing and replaces a key in place, leaving every other line as it was read; the file
-// is replaced atomically. A file without write bits (read-only) is not written, whoever runs the program.
+// is replaced atomically. A read-only file (HasReadOnlyAttribute) is not written, whoever runs the program.
 
 #include "platform/win/wintypes.h"
 

@@ -230,14 +230,15 @@ INSTANTIATE_TEST_SUITE_P(
         UnrelatedWrite{"ReplacedKeyBesideStrayCr", "[c]\nw=0\r\r\nk=v\r\r\n", {"c", "w", "1"}}),
     [](const ::testing::TestParamInfo<UnrelatedWrite>& param) { return std::string(param.param.name); });
 
-// The read-only attribute: no write bits, which the owner (or root) could still rename over.
-TEST_F(Folder, IniWritesLeaveAReadOnlyFileAndFail) {
+// The read-only attribute: the owner may not write the file, yet could (as root too) rename over it.
+TEST_F(Folder, AReadOnlyFileIsNeitherWrittenNorReplaced) {
   const std::string file = windows + "setting.ini";
   const std::string path = linux + "setting.ini";
   const std::string content = "[config]\r\nAutoShowHelp=1\r\n";
   const IniWrite writes[] = {{"config", "AutoShowHelp", "0"}, {"config", "AutoShowHelp", nullptr},
                              {"config", nullptr, nullptr}, {"other", "k", "v"}};
-  for (const mode_t mode : {0444, 0400, 0555}) {
+  WriteFile(linux + "other.ini", "[config]\r\n");
+  for (const mode_t mode : {0444, 0400, 0555, 0464}) {
     WriteFile(path, content);
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
     for (const IniWrite& w : writes) {
@@ -245,6 +246,9 @@ TEST_F(Folder, IniWritesLeaveAReadOnlyFileAndFail) {
       EXPECT_FALSE(WritePrivateProfileStringA(w.section, w.key, w.value, file.c_str())) << std::oct << mode;
       EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     }
+    SetLastError(0);
+    EXPECT_FALSE(CopyFileA((windows + "other.ini").c_str(), file.c_str(), FALSE)) << std::oct << mode;
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, mode);
