@@ -135,10 +135,18 @@ void ChatWindow::Send() {
   inputField->SetFocus();
 }
 
-void ChatWindow::SetLines(const char* text) {
+void ChatWindow::ClearLines() {
+  if (textBox) textBox->SetText("");
+}
+
+void ChatWindow::AddLine(const std::string& line) {
   if (!textBox) return;
-  textBox->SetText(text);
+  textBox->AppendText((line + "\n").c_str());
   thumbY = 0;
+}
+
+void ChatWindow::DropOldestLine() {
+  if (textBox) textBox->DropFirstPiece();
 }
 
 void ChatWindow::ClearInput() {

@@ -4,6 +4,7 @@
 // in screen pixels around the screen centre; the room fills the list and sends the typed line.
 
 #include <memory>
+#include <string>
 
 #include "dialogs/dialog_frame.h"
 #include "kit/engine/engine_sprite.h"
@@ -30,8 +31,11 @@ class ChatWindow final : public DialogFrame {
   bool Render(float sx, float sy);
   void action(const gcn::ActionEvent& event) override;
 
-  // The room's chat lines, joined; the next render shows the newest.
-  void SetLines(const char* text);
+  // The list holds the room's chat lines, each followed by a line break. An added line is laid out
+  // alone and the next render shows the newest; the oldest goes without the rest being laid out again.
+  void ClearLines();
+  void AddLine(const std::string& line);
+  void DropOldestLine();
   void ClearInput();
 
   SkinButton* SendButton() const { return sendButton.get(); }

@@ -2,6 +2,7 @@
 // the last of which the play field shows as a bubble at its speaker's seat. Texts are code page 936 and
 // are read only up to their field's end.
 
+#include <algorithm>
 #include <cstring>
 
 #include "dialogs/chat_window.h"
@@ -17,10 +18,17 @@ std::string FieldText(const char* field, size_t bytes) { return std::string(fiel
 
 }  // namespace
 
+// An open chat window follows the store line by line, so that a line costs the same however many the
+// store holds; a closed one is filled when it opens.
 void GameRoom::AddChatLine(const char* text) {
   if (text == nullptr) return;
   chatLines.emplace_back(text, strnlen(text, kChatLineBytes));
-  while (chatLines.size() > kMaxChatLines) chatLines.pop_front();
+  const bool shown = chatWindow && chatWindow->IsVisible();
+  if (shown && !chatLines.back().empty()) chatWindow->AddLine(chatLines.back());
+  while (chatLines.size() > kMaxChatLines) {
+    if (shown && !chatLines.front().empty()) chatWindow->DropOldestLine();
+    chatLines.pop_front();
+  }
 }
 
 std::string GameRoom::JoinedChatLines() const {
@@ -35,8 +43,12 @@ std::string GameRoom::JoinedChatLines() const {
 
 void GameRoom::RefreshChatWindow() {
   if (!chatWindow || !chatWindow->IsVisible()) return;
-  const std::string joined = JoinedChatLines();
-  if (!joined.empty()) chatWindow->SetLines(joined.c_str());
+  const auto shown = [](const std::string& line) { return !line.empty(); };
+  if (std::none_of(chatLines.begin(), chatLines.end(), shown)) return;
+  chatWindow->ClearLines();
+  for (const std::string& line : chatLines) {
+    if (shown(line)) chatWindow->AddLine(line);
+  }
 }
 
 void GameRoom::SendChatMessage(const std::string& text) {
@@ -47,7 +59,6 @@ void GameRoom::SendChatMessage(const std::string& text) {
   std::memcpy(message.Text, text.data(), std::min(text.size(), sizeof message.Text));
   SendGameData(kSubChat, &message, sizeof message);
   AddChatLine((FieldText(own->NickName, sizeof own->NickName) + ":" + text).c_str());
-  RefreshChatWindow();
   if (chatWindow) chatWindow->ClearInput();
 }
 
@@ -61,7 +72,6 @@ bool GameRoom::OnChatMessage(const void* data, uint16_t size) {
   const std::string text = FieldText(r.Text, sizeof r.Text);
   if (speaker == nullptr || text.empty()) return true;
   AddChatLine((FieldText(speaker->NickName, sizeof speaker->NickName) + ":" + text).c_str());
-  RefreshChatWindow();
   lastChatText = text;
   lastChatChair = r.Chair;
   lastChatTime = static_cast<uint32_t>(GameClockMs());

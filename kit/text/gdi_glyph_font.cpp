@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/win/win_dc.h"
@@ -139,7 +140,7 @@ float GdiGlyphFont::Advance(char16_t unit) {
   return unit >= 0x2000 ? size_ : RoundEven(size_ / 2);
 }
 
-void GdiGlyphFont::DrawRun(float x, float y, const char16_t* text) {
+float GdiGlyphFont::DrawRun(float x, float y, const char16_t* text) {
   float penX = x, penY = y;
   for (const char16_t* p = text; *p; ++p) {
     if (IsLineBreak(*p)) {
@@ -157,6 +158,19 @@ void GdiGlyphFont::DrawRun(float x, float y, const char16_t* text) {
     if (boxed_ && boxWidth_ > 0 && penX >= x + boxWidth_) {
       penX = x;
       penY += LineStep();
+    }
+  }
+  return penY;
+}
+
+void GdiGlyphFont::DrawStored(float x, float y, float visibleTop, float visibleBottom) {
+  float penY = y;
+  for (const Paragraph& paragraph : paragraphs_) {
+    if (penY > visibleBottom) return;
+    if (penY + LineStep() * static_cast<float>(paragraph.lines + 1) >= visibleTop) {
+      penY = DrawRun(x, penY, paragraph.text.c_str());
+    } else {
+      for (int i = 0; i < paragraph.lines; ++i) penY += LineStep();
     }
   }
 }
@@ -191,14 +205,16 @@ int GdiGlyphFont::CountLineBreaks(float x0, float, const char16_t* text) {
 
 void GdiGlyphFont::Render(float x, float y) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (text_.empty()) return;
+  if (storedUnits_ == 0) return;
+  constexpr float kEverywhere = std::numeric_limits<float>::infinity();
   if (!boxed_) {
-    DrawRun(x, y, wideText_.c_str());
+    DrawStored(x, y, -kEverywhere, kEverywhere);
     return;
   }
   float top = lineCount > 0 && firstLine > 0 ? y - LineStep() * firstLine : y;
   ClipToBox(x, y);
-  DrawRun(x, top, wideText_.c_str());
+  // Two lines' margin either side: a glyph may stand a little outside its line.
+  DrawStored(x, top, y - 2 * LineStep(), y + static_cast<float>(boxHeight_) + 2 * LineStep());
   engine_->Gfx_SetClipping(0, 0, 0, 0);
 }
 
@@ -218,9 +234,56 @@ void GdiGlyphFont::RenderText(float x, float y, const char16_t* text) {
 
 void GdiGlyphFont::SetText(const char* text) {
   std::lock_guard<std::mutex> lock(mutex_);
-  text_ = text ? text : "";
-  wideText_ = ToWide(text_);
-  if (boxed_) lineCount = CountBreaks(0, wideText_.c_str());
+  paragraphs_.clear();
+  storedLines_ = 0;
+  storedUnits_ = 0;
+  if (text && *text) {
+    Store(ToWide(text));
+  } else if (boxed_) {
+    lineCount = 0;
+  }
+}
+
+void GdiGlyphFont::AppendText(const char* text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Store(ToWide(text ? text : ""));
+}
+
+// Paragraphs lie side by side: each after the first starts at the left edge, so each is laid out alone.
+void GdiGlyphFont::Store(std::u16string text) {
+  bool startsPiece = true;
+  if (!paragraphs_.empty() && !paragraphs_.back().text.empty() && !IsLineBreak(paragraphs_.back().text.back())) {
+    Paragraph& open = paragraphs_.back();
+    text.insert(0, open.text);
+    startsPiece = open.startsPiece;
+    storedLines_ -= open.lines;
+    storedUnits_ -= open.text.size();
+    paragraphs_.pop_back();
+  }
+  size_t from = 0;
+  do {
+    const size_t lineBreak = text.find_first_of(u"\r\n", from);
+    const size_t end = lineBreak == std::u16string::npos ? text.size() : lineBreak + 1;
+    Paragraph paragraph{text.substr(from, end - from), 0, startsPiece};
+    paragraph.lines = CountBreaks(0, paragraph.text.c_str());
+    storedLines_ += paragraph.lines;
+    storedUnits_ += paragraph.text.size();
+    paragraphs_.push_back(std::move(paragraph));
+    startsPiece = false;
+    from = end;
+  } while (from < text.size());
+  if (boxed_) lineCount = storedLines_;
+}
+
+void GdiGlyphFont::DropFirstPiece() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (paragraphs_.empty()) return;
+  do {
+    storedLines_ -= paragraphs_.front().lines;
+    storedUnits_ -= paragraphs_.front().text.size();
+    paragraphs_.pop_front();
+  } while (!paragraphs_.empty() && !paragraphs_.front().startsPiece);
+  if (boxed_) lineCount = storedLines_;
 }
 
 void GdiGlyphFont::SetColor(DWORD argb, int vertex) {

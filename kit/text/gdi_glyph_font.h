@@ -6,6 +6,7 @@
 // A font whose DC or GDI font could not be made answers every operation and draws nothing.
 // One lock per font serialises its operations: it may be built on one thread and used on another.
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,8 +39,15 @@ class GdiGlyphFont final {
   void Render(float x, float y);
   // Draws the given text (boxed: clipped to the box, showing its last eleven lines).
   void RenderText(float x, float y, const char16_t* text);
-  // Stores a code page 936 text; boxed, counts its lines into lineCount.
+  // Stores a code page 936 text as one piece (none for an empty text); boxed, counts its lines into
+  // lineCount.
   void SetText(const char* text);
+  // Adds a code page 936 text after the stored one as a piece of its own (an empty one for an empty
+  // text; a text that goes on a last line left open joins that line's piece); boxed, lineCount counts
+  // the stored text's lines again. Only the new text is laid out.
+  void AppendText(const char* text);
+  // Lets the oldest piece of the stored text go; boxed, lineCount counts the rest.
+  void DropFirstPiece();
   void SetColor(DWORD argb, int vertex = -1);
   DWORD GetColor(int vertex);
   SIZE GetTextSize(const char16_t* text);
@@ -65,7 +73,11 @@ class GdiGlyphFont final {
   const GdiGlyph* SlotFor(char16_t unit);  // cached as needed; null for 0xFFFF
   float Advance(char16_t unit);
   float LineStep() const { return kerningHeight_ + size_; }
-  void DrawRun(float x, float y, const char16_t* text);
+  // Returns the pen's y after the run.
+  float DrawRun(float x, float y, const char16_t* text);
+  // The stored text from (x, y), leaving out paragraphs that lie wholly outside [visibleTop, visibleBottom].
+  void DrawStored(float x, float y, float visibleTop, float visibleBottom);
+  void Store(std::u16string text);
   int CountBreaks(float x0, const char16_t* text);
   void ClipToBox(float x, float y);
   void ConvertToTexture(HTEXTURE texture, const GLYPHMETRICS& metrics, const uint8_t* bits,
@@ -86,6 +98,15 @@ class GdiGlyphFont final {
   bool boxed_ = false;
   int32_t boxWidth_ = 0;
   int32_t boxHeight_ = 0;
-  std::string text_;
-  std::u16string wideText_;  // text_ in UTF-16, converted once when stored
+  // The stored text in UTF-16, converted once when stored, in paragraphs that each end after a line
+  // break (the last may have none), so that drawing can pass over those outside the box and the oldest
+  // piece can go without the rest being laid out again.
+  struct Paragraph {
+    std::u16string text;
+    int lines;         // line breaks in it, wraps included
+    bool startsPiece;  // the first paragraph of a SetText or AppendText
+  };
+  std::deque<Paragraph> paragraphs_;
+  int storedLines_ = 0;
+  size_t storedUnits_ = 0;
 };

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "dialogs/chat_window.h"
 #include "kit/text/gdi_glyph_font.h"
@@ -24,10 +26,8 @@ class ChatWindowTest : public DialogFixture {
 
   // A list of n lines, shown.
   void ShowLines(int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += "line " + std::to_string(i) + "\n";
     chat->Show(true);
-    chat->SetLines(text.c_str());
+    for (int i = 0; i < n; ++i) chat->AddLine("line " + std::to_string(i));
     ASSERT_EQ(chat->TextBox()->lineCount, n);
   }
   void RenderWithMouse(bool held, float x = 0, float y = 0) {
@@ -40,6 +40,15 @@ class ChatWindowTest : public DialogFixture {
     size_t count = 0;
     for (const hgeQuad& q : fake.Quads()) count += q.v[0].x >= kCx + 160;
     return count;
+  }
+
+  // Each quad the next render draws: its top-left corner and its texture.
+  std::vector<std::tuple<float, float, HTEXTURE>> Drawn() {
+    fake.ClearDrawing();
+    chat->Render(1, 1);
+    std::vector<std::tuple<float, float, HTEXTURE>> drawn;
+    for (const hgeQuad& q : fake.Quads()) drawn.emplace_back(q.v[0].x, q.v[0].y, q.tex);
+    return drawn;
   }
 
   void Type(const char* text) {
@@ -176,9 +185,7 @@ TEST_F(ChatWindowTest, NewLinesWhileScrolledUpJumpBackToTheNewest) {
   RenderWithMouse(true, kCx + 170, kCy - 68);
   RenderWithMouse(false);
   ASSERT_EQ(chat->topLine, 66);
-  std::string text;
-  for (int i = 0; i < 101; ++i) text += "x\n";
-  chat->SetLines(text.c_str());
+  chat->AddLine("x");
   chat->Render(1, 1);
   EXPECT_EQ(chat->topLine, 90);
   EXPECT_EQ(chat->thumbY, kCy + 55);
@@ -238,6 +245,36 @@ TEST_F(ChatWindowTest, TheRoomsLinesFillTheListWhenShownAndWhenTheyCome) {
   room->SendChatMessage("3");
   EXPECT_EQ(chat->TextBox()->lineCount, 3);
   EXPECT_EQ(chat->thumbY, 0) << "the next render shows the newest lines";
+}
+
+// Lines that come while the window is open go into the list one at a time, and at the cap the oldest
+// leaves it: the list shows what filling it anew with the room's joined lines shows, at the newest lines
+// and scrolled up, with wrapped lines, line breaks inside a line and empty lines among them.
+TEST_F(ChatWindowTest, LinesAddedWhileOpenShowWhatAFullRefillShows) {
+  room->AddChatLine("");
+  for (size_t i = 0; i + 3 < GameRoom::kMaxChatLines; ++i) room->AddChatLine(("old " + std::to_string(i)).c_str());
+  chat->Show(true);
+  const std::string wrapped(300, 'w');
+  for (const std::string& line : {wrapped, std::string("a\r\nb"), std::string(), std::string("资源加载"),
+                                  wrapped + "\n", std::string("last")}) {
+    room->AddChatLine(line.c_str());
+  }
+  ASSERT_EQ(room->chatLines.size(), GameRoom::kMaxChatLines);
+  ASSERT_EQ(room->chatLines.front(), "old 3");
+  const int lines = chat->TextBox()->lineCount;
+  const auto newest = Drawn();
+  RenderWithMouse(true, kCx + 170, kCy - 68);
+  const int scrolledTop = chat->topLine;
+  const auto scrolled = Drawn();
+
+  chat->TextBox()->SetText(room->JoinedChatLines().c_str());
+  chat->thumbY = 0;
+  fake.HoldKey(VK_LBUTTON, false);
+  EXPECT_EQ(chat->TextBox()->lineCount, lines);
+  EXPECT_EQ(Drawn(), newest);
+  RenderWithMouse(true, kCx + 170, kCy - 68);
+  EXPECT_EQ(chat->topLine, scrolledTop);
+  EXPECT_EQ(Drawn(), scrolled);
 }
 
 TEST_F(ChatWindowTest, TheSendButtonSendsTheTypedLineAndEmptiesTheInput) {

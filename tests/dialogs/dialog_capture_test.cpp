@@ -97,10 +97,8 @@ class DialogCaptureTest : public ::testing::Test {
 TEST_F(DialogCaptureTest, ChatWindow) {
   ChatWindow* chat = room->GetChatWindow();
   ASSERT_TRUE(Built(chat));
-  std::string lines;
-  for (int i = 1; i <= 14; ++i) lines += "玩家" + std::to_string(i) + ":大家好 hello " + std::to_string(i) + "\n";
   chat->Show(true);
-  chat->SetLines(lines.c_str());
+  for (int i = 1; i <= 14; ++i) chat->AddLine("玩家" + std::to_string(i) + ":大家好 hello " + std::to_string(i));
   Capture("chat_window", [&] { chat->Render(1, 1); });
   ExpectWindowShown(chat->SendButton()->getParent());
   EXPECT_EQ(chat->topLine, 3) << "the newest eleven lines";

@@ -200,6 +200,47 @@ TEST_F(GdiGlyphFontTest, StoredTextScrollsByWholeLinesFromFirstLine) {
   EXPECT_EQ(clips[0].y, 100) << "the box stays where it is";
 }
 
+// Text stored piece by piece, with the oldest pieces let go, counts and draws as the rest set at once: a
+// wrapped line, CR LF, a text that goes on an open last line (it joins that line's piece) and an empty
+// piece.
+TEST_F(GdiGlyphFontTest, AppendedPiecesCountAndDrawAsTheTextSetAtOnce) {
+  auto pieces = Boxed(100, 175);
+  auto whole = Boxed(100, 175);
+  auto sameAsWhole = [&](const char* text) {
+    whole->SetText(text);
+    EXPECT_EQ(pieces->lineCount, whole->lineCount) << text;
+    engine().ClearDrawing();
+    pieces->Render(3, 40);
+    const std::vector<DrawnGlyph> drawn = DrawnGlyphs();
+    engine().ClearDrawing();
+    whole->Render(3, 40);
+    const std::vector<DrawnGlyph> expected = DrawnGlyphs();
+    ASSERT_EQ(drawn.size(), expected.size()) << text;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_EQ(drawn[i].x, expected[i].x) << text << " " << i;
+      EXPECT_EQ(drawn[i].y, expected[i].y) << text << " " << i;
+    }
+  };
+  pieces->AppendText("资源加载失败资源\n");  // wider than the box: two lines
+  pieces->AppendText("一\r\n二");
+  pieces->AppendText("三\n");
+  pieces->AppendText("");
+  pieces->AppendText("四");
+  sameAsWhole("资源加载失败资源\n一\r\n二三\n四");
+  EXPECT_EQ(pieces->lineCount, 5);
+  pieces->DropFirstPiece();
+  sameAsWhole("一\r\n二三\n四");
+  pieces->DropFirstPiece();
+  pieces->DropFirstPiece();
+  sameAsWhole("四");
+  pieces->DropFirstPiece();
+  pieces->DropFirstPiece();
+  EXPECT_EQ(pieces->lineCount, 0);
+  engine().ClearDrawing();
+  pieces->Render(3, 40);
+  EXPECT_TRUE(engine().Quads().empty());
+}
+
 TEST_F(GdiGlyphFontTest, EmptyStoredTextDrawsNothingAndLeavesTheClipping) {
   auto font = Boxed();
   font->Render(0, 0);
