@@ -272,12 +272,17 @@ void PumpEvents(void* /*context*/) {
   if (!state) return;
   if (state->pressedWindow && winport::PostedMessageWaiting(state->pressedWindow, WM_LBUTTONDOWN)) return;
   state->pressedWindow = nullptr;
-  while (XPending(state->display) > 0) {
-    XEvent event;
-    XNextEvent(state->display, &event);
-    if (!HandleEvent(*state, event)) break;
+  for (;;) {
+    while (XPending(state->display) > 0) {
+      XEvent event;
+      XNextEvent(state->display, &event);
+      if (!HandleEvent(*state, event)) return;
+    }
+    KeepOnTop(*state);
+    // Looking at the stacking reads the events that came meanwhile: left in the queue, they would wait
+    // for the next event on the connection.
+    if (XQLength(state->display) == 0) return;
   }
-  KeepOnTop(*state);
 }
 
 void MoveTo(LayeredDisplay& state, HWND hwnd, ShownWindow& shown, int x, int y) {

@@ -163,6 +163,29 @@ TEST_F(PetProcessTest, ThePetStaysAboveAWindowMappedAfterIt) {
   client_->DestroyWindow(game);
 }
 
+// Another program that keeps its window above the others would raise in turn with the pet for ever.
+TEST_F(PetProcessTest, ThePetGivesWayToAnotherTopmostWindowAndLaterComesAboveAgain) {
+  ChildProcess pet;
+  ASSERT_TRUE(StartPet(&pet));
+  const Window window = WaitForPetWindow(&pet);
+  ASSERT_NE(window, 0u);
+  const WindowGeometry at = client_->Geometry(window);
+  const WindowGeometry over{at.x - 20, at.y - 20, at.width + 40, at.height + 40};
+  const Window rival = client_->MapWindow(over, ScreenSplit::kFirstColour);
+  const int petRaises = client_->KeepAboveAgainst(rival, window, 3000, kLimitMs);
+  EXPECT_NE(petRaises, -1) << "the two windows raise in turn for ever";
+  EXPECT_GE(petRaises, 1) << "the pet tried";
+  EXPECT_LE(petRaises, 8) << "and gave way";
+  EXPECT_EQ(client_->SplitOver(at, rival).above, 0) << "the rival window stays above";
+  client_->DestroyWindow(rival);
+
+  const Window game = client_->MapWindow(over, ScreenSplit::kFirstColour);
+  EXPECT_TRUE(WaitUntil([&] { return client_->SplitOver(at, game).above > at.width * at.height / 8; }))
+      << "a window mapped later is covered again";
+  client_->DestroyWindow(game);
+  EXPECT_TRUE(pet.Running());
+}
+
 // A 32-bit window shows per-pixel alpha where a compositing manager runs; without one it would show black.
 TEST_F(PetProcessTest, ThePetFollowsTheCompositingManager) {
   const int plainDepth = client_->Depth(client_->Root());

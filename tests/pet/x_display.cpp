@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 XvfbServer::~XvfbServer() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
@@ -101,6 +103,20 @@ std::vector<uint32_t> ReadScreen(Display* display, const WindowGeometry& area) {
   return pixels;
 }
 
+bool StackedAbove(Display* display, Window upper, Window lower) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+  int upperAt = -1, lowerAt = -1;
+  for (unsigned int i = 0; i < count; ++i) {
+    if (children[i] == upper) upperAt = static_cast<int>(i);
+    if (children[i] == lower) lowerAt = static_cast<int>(i);
+  }
+  if (children) XFree(children);
+  return upperAt > lowerAt && lowerAt >= 0;
+}
+
 void Paint(Display* display, Window window, uint32_t rgb) {
   XSetWindowBackground(display, window, rgb);
   XClearWindow(display, window);
@@ -148,6 +164,30 @@ Window XClient::MapWindow(const WindowGeometry& area, uint32_t rgb) {
 void XClient::RaiseWindow(Window window) {
   XRaiseWindow(display_, window);
   XSync(display_, False);
+}
+
+int XClient::KeepAboveAgainst(Window mine, Window rival, int quietMs, int limitMs) {
+  XSelectInput(display_, Root(), SubstructureNotifyMask);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  int rivalCameAbove = 0;
+  int still = -1;
+  while (still < 0 && std::chrono::steady_clock::now() < until) {
+    if (StackedAbove(display_, rival, mine)) {
+      ++rivalCameAbove;
+      XRaiseWindow(display_, mine);
+    }
+    XSync(display_, False);
+    bool restacked = false;
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      restacked = true;
+    }
+    pollfd in{ConnectionNumber(display_), POLLIN, 0};
+    if (!restacked && ::poll(&in, 1, quietMs) == 0) still = rivalCameAbove;
+  }
+  XSelectInput(display_, Root(), NoEventMask);
+  return still;
 }
 
 void XClient::DestroyWindow(Window window) {

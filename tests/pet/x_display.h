@@ -70,6 +70,10 @@ class XClient {
   // A plain window of one colour, mapped above the others.
   Window MapWindow(const WindowGeometry& area, uint32_t rgb);
   void RaiseWindow(Window window);
+  // Plays a program that keeps its window on top too: raises `mine` whenever `rival` lies above it, until
+  // the stacking has been still for quietMs. The number of times `rival` came above, or -1 when the
+  // stacking was not still within limitMs.
+  int KeepAboveAgainst(Window mine, Window rival, int quietMs, int limitMs);
   void DestroyWindow(Window window);
   // Owns the selection with a window of its own (a compositing manager owns "_NET_WM_CM_S0"); destroying
   // the window gives it up.
