@@ -1,6 +1,7 @@
 #include "dialogs/music_upload_dialog.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "game/room/game_files.h"
@@ -43,6 +44,15 @@ size_t ExtensionAt(const std::string& path) {
   const size_t separator = path.find_last_of("\\/");
   if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return std::string::npos;
   return dot;
+}
+
+// The chooser's answer as the player saw it: the program names files Windows style.
+std::string AsChosen(const std::string& windowsPath) {
+  std::string shown = windowsPath;
+  for (char& c : shown) {
+    if (c == '\\') c = '/';
+  }
+  return shown;
 }
 
 std::string SlotFile(int slot) {
@@ -90,12 +100,15 @@ void MusicUploadDialog::action(const gcn::ActionEvent& event) {
   }
 }
 
-// The chooser is modal on the engine thread: game commands arriving meanwhile wait for it.
+// The chooser is modal on the engine thread: game commands arriving meanwhile wait for it. A chooser
+// cancelled or ended without a file keeps the earlier choice.
 void MusicUploadDialog::Browse() {
   GameRoom::HallMessageHold hold(room);
-  chosenPath = prompts->ChooseMp3();
+  std::string chosen = prompts->ChooseMp3();
+  if (chosen.empty()) return;
+  chosenPath = std::move(chosen);
   // The label shows text in the code page; the path stays in the file system's bytes.
-  if (!chosenPath.empty()) pathLabel->setCaption(winport::AnsiFromUtf8(chosenPath));
+  pathLabel->setCaption(winport::AnsiFromUtf8(AsChosen(chosenPath)));
 }
 
 void MusicUploadDialog::Upload() {

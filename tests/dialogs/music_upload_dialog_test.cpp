@@ -14,6 +14,7 @@
 #include "game/sound/sound_manager.h"
 #include "platform/engine/packet_scramble.h"
 #include "platform/win/runtime.h"
+#include "platform/win/text_convert.h"
 #include "tests/dialogs/dialog_fixture.h"
 
 namespace {
@@ -99,17 +100,38 @@ TEST_F(MusicUploadDialogTest, BrowseShowsTheChosenPathAndShowingForgetsIt) {
   const std::string hint = upload->PathLabel()->getCaption();
   Choose("\\home\\player\\song.mp3");
   EXPECT_TRUE(upload->IsVisible()) << "the dialog stays open";
-  EXPECT_EQ(upload->PathLabel()->getCaption(), "\\home\\player\\song.mp3");
-  Choose("");
-  EXPECT_EQ(upload->ChosenPath(), "") << "a cancelled chooser forgets the choice";
-  EXPECT_EQ(upload->PathLabel()->getCaption(), "\\home\\player\\song.mp3");
-  Choose("\\home\\player\\song.mp3");
+  EXPECT_EQ(upload->PathLabel()->getCaption(), "/home/player/song.mp3");
   upload->action(Click(upload->CancelButton()));
   EXPECT_FALSE(upload->IsVisible());
   EXPECT_EQ(HideMouse(), 1);
   upload->Show(true);
   EXPECT_EQ(upload->ChosenPath(), "");
   EXPECT_EQ(upload->PathLabel()->getCaption(), hint);
+}
+
+// The label shows the file as the player chose it, in the code page; the dialog works on the program's
+// name of it.
+TEST_F(MusicUploadDialogTest, TheLabelShowsTheChosenFileAsThePlayerChoseIt) {
+  upload->Show(true);
+  Choose("\\home\\user\\Music\\song.mp3");
+  EXPECT_EQ(upload->PathLabel()->getCaption(), "/home/user/Music/song.mp3");
+  EXPECT_EQ(upload->ChosenPath(), "\\home\\user\\Music\\song.mp3");
+  Choose(u8"\\home\\玩家\\歌.mp3");
+  EXPECT_EQ(upload->PathLabel()->getCaption(), winport::AnsiFromUtf8(u8"/home/玩家/歌.mp3"));
+}
+
+// A chooser cancelled after a choice keeps it: the label and the upload both name the first file.
+TEST_F(MusicUploadDialogTest, ACancelledBrowseKeepsTheFileChosenBefore) {
+  const std::vector<uint8_t> plain = Bytes(100, 5);
+  upload->Show(true);
+  Choose(Mp3("my.music/song.mp3", plain));
+  const std::string shown = upload->PathLabel()->getCaption();
+  Choose("");
+  EXPECT_EQ(upload->PathLabel()->getCaption(), shown);
+  EXPECT_EQ(upload->ChosenPath(), winport::ToWindowsPath(folder.Path() + "/my.music/song.mp3"));
+  Ok();
+  EXPECT_EQ(prompts->told, std::vector<std::string>{"上传成功!"});
+  EXPECT_EQ(FileBytes("Raviv/sounds/bgm/bgm1.packet"), Scrambled(plain));
 }
 
 TEST_F(MusicUploadDialogTest, OkWithoutAFileSaysSoAndCloses) {
