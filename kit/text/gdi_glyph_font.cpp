@@ -125,7 +125,11 @@ void GdiGlyphFont::Cache(char16_t unit) {
   glyph.texture = texture;
   glyph.width = static_cast<float>(metrics.gmBlackBoxX);
   glyph.height = static_cast<float>(metrics.gmBlackBoxY);
-  glyph.offsetX = static_cast<float>(-metrics.gmptGlyphOrigin.x);
+  // GDI's cell of a glyph may be wider than the grid's: a synthesized bold glyph is one pixel wider,
+  // with a cell to match. The glyph stands so that its cell ends where the grid's does: its trailing
+  // blank column stays at the end of the measured width, where the caret after it is drawn.
+  const float overflow = std::max(0.0f, static_cast<float>(metrics.gmCellIncX) - GridAdvance(unit));
+  glyph.offsetX = static_cast<float>(-metrics.gmptGlyphOrigin.x) + overflow;
   glyph.offsetY = static_cast<float>(metrics.gmptGlyphOrigin.y - ascent_);
 }
 
@@ -135,9 +139,11 @@ const GdiGlyphFont::GdiGlyph* GdiGlyphFont::SlotFor(char16_t unit) {
   return &glyphs_[unit];
 }
 
+float GdiGlyphFont::GridAdvance(char16_t unit) const { return unit >= 0x2000 ? size_ : RoundEven(size_ / 2); }
+
 float GdiGlyphFont::Advance(char16_t unit) {
   SlotFor(unit);
-  return unit >= 0x2000 ? size_ : RoundEven(size_ / 2);
+  return GridAdvance(unit);
 }
 
 float GdiGlyphFont::DrawRun(float x, float y, const char16_t* text) {

@@ -23,7 +23,7 @@ class GdiGlyphFont final {
     HTEXTURE texture;  // 0: not rasterised yet
     float width;       // black box
     float height;
-    float offsetX;     // -origin x
+    float offsetX;     // -origin x, plus what GDI's cell of the glyph exceeds the grid by
     float offsetY;     // origin y - ascent
   };
   // Units 0x0000-0xFFFE have a slot; 0xFFFF has none.
@@ -72,6 +72,7 @@ class GdiGlyphFont final {
   void Cache(char16_t unit);
   const GdiGlyph* SlotFor(char16_t unit);  // cached as needed; null for 0xFFFF
   float Advance(char16_t unit);
+  float GridAdvance(char16_t unit) const;
   float LineStep() const { return kerningHeight_ + size_; }
   // Returns the pen's y after the run.
   float DrawRun(float x, float y, const char16_t* text);

@@ -84,6 +84,40 @@ TEST_F(GdiGlyphFontTest, GlyphsStandAtTheCellOriginPlusTheBlackBoxOrigin) {
   EXPECT_TRUE(engine().Clippings().empty()) << "an unboxed font does not clip";
 }
 
+// A caret drawn one pixel left of the measured width of the text before it stands clear of the last
+// character: every glyph ends left of the last column of its grid cell, a synthesized bold glyph (one
+// pixel wider than the regular one, in a cell one pixel wider) included.
+struct CaretCase {
+  const char* name;
+  int size;
+  bool bold;
+  std::u16string text;
+};
+
+class GlyphCellTest : public GdiGlyphFontTest, public ::testing::WithParamInterface<CaretCase> {};
+
+TEST_P(GlyphCellTest, EveryGlyphEndsLeftOfTheCaretAfterIt) {
+  const CaretCase& c = GetParam();
+  GdiGlyphFont font("宋体", c.size, c.bold, false, true, false, 0, 0);
+  const float x = 40;
+  font.RenderText(x, 10, c.text.c_str());
+  std::vector<DrawnGlyph> glyphs = DrawnGlyphs();
+  ASSERT_EQ(glyphs.size(), c.text.size());
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const float caretX = x + font.GetTextSize(c.text.substr(0, i + 1).c_str()).cx - 1;
+    EXPECT_LE(glyphs[i].x + glyphs[i].w, caretX) << "glyph " << i;
+    EXPECT_GE(glyphs[i].x, x + font.GetTextSize(c.text.substr(0, i).c_str()).cx - 1) << "glyph " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, GlyphCellTest,
+    ::testing::Values(CaretCase{"ChatInputBold14", 14, true, u"你好世界，大家"},
+                      CaretCase{"ChatInputLettersAfterChinese", 14, true, u"三级ab"},
+                      CaretCase{"Bold16", 16, true, u"甲板上的鱼"},
+                      CaretCase{"Regular16", 16, false, u"资源加载"}),
+    [](const ::testing::TestParamInfo<CaretCase>& param) { return std::string(param.param.name); });
+
 TEST_F(GdiGlyphFontTest, TexturesHoldTheGreyLevelsAsAlpha) {
   for (int size : {16, 20}) {  // the face's crisp strike, and grey outlines
     engine().Reset();
