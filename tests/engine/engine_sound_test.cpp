@@ -185,7 +185,9 @@ TEST_F(AudioDriverSoundTest, WithoutAnAudioDeviceSoundsLoadAndPlaySilent) {
   // The silent device takes the sound at its own pace, so a short sound ends by itself.
   const HCHANNEL blipChannel = hge_->Effect_Play(blip);
   ASSERT_NE(blipChannel, 0u);
-  for (int i = 0; i < 500 && Engine_GetChannelVolume(blipChannel) != -1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && Engine_GetChannelVolume(blipChannel) != -1; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_EQ(Engine_GetChannelVolume(blipChannel), -1) << "a short sound ends";
   EXPECT_EQ(Engine_GetChannelVolume(st), 30) << "a looping stream plays on";
 

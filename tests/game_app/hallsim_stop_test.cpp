@@ -67,7 +67,8 @@ TEST(HallsimStopTest, CtrlCWhileTheGameShowsABoxEndsBothWithAFailingStatus) {
                           temp.Path() + "/hallsim.out"}));
   // The game logs its failure just before it opens the box.
   const std::string gameLog = temp.Path() + "/Raviv.log";
-  for (int i = 0; i < 1500 && hall.Running() && ReadWholeFile(gameLog).find("Loading failed") == std::string::npos; ++i) {
+  auto failed = [&] { return ReadWholeFile(gameLog).find("Loading failed") != std::string::npos; };
+  for (int i = 0; i < 1500 && hall.Running() && !failed(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ASSERT_THAT(ReadWholeFile(gameLog), HasSubstr("Loading failed")) << ReadWholeFile(log);

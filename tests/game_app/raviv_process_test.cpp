@@ -318,10 +318,9 @@ TEST_F(RavivProcessTest, WithoutASoundDeviceTheGameLoadsAndPlaysSilent) {
                              "closegame\n"
                              "wait exit code=0 timeout=10000\n";
   const std::string log = temp.Path() + "/hallsim.log";
-  const int code = RunProgram({HALLSIM_PATH, "-s", scenario, "-l", log, "-g", temp.Path()},
-                              {{"WINPORT_DIR=" + winportDir, "SDL_AUDIODRIVER=no-such-driver"}, "",
-                               temp.Path() + "/hallsim.out"},
-                              90000);
+  const int code = RunProgram(
+      {HALLSIM_PATH, "-s", scenario, "-l", log, "-g", temp.Path()},
+      {{"WINPORT_DIR=" + winportDir, "SDL_AUDIODRIVER=no-such-driver"}, "", temp.Path() + "/hallsim.out"}, 90000);
   const std::string text = ReadWholeFile(log);
   const std::string engineLog = ReadWholeFile(temp.Path() + "/Raviv.log");
   ASSERT_EQ(0, code) << text << ReadWholeFile(temp.Path() + "/hallsim.out") << engineLog;

@@ -588,9 +588,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](ResourceManager& rm) { return rm.GetAnimation("ghost") != nullptr; },
                     "animation 'ghost': not declared in the script"},
         FailureCase{"DeclaredSoundWithoutItsFile", [](ResourceManager& rm) { return rm.GetEffect("gone") != 0; },
-                    "sound 'gone', file 'Raviv\\sounds\\gone.wav': Effect_Load: Raviv\\sounds\\gone.wav cannot be read"},
+                    "sound 'gone', file 'Raviv\\sounds\\gone.wav': "
+                    "Effect_Load: Raviv\\sounds\\gone.wav cannot be read"},
         FailureCase{"DeclaredStreamWithoutItsFile", [](ResourceManager& rm) { return rm.GetStream("bgm") != 0; },
-                    "stream 'bgm', file 'Raviv\\sounds\\bgm.ogg': Stream_Load: Raviv\\sounds\\bgm.ogg cannot be read"},
+                    "stream 'bgm', file 'Raviv\\sounds\\bgm.ogg': "
+                    "Stream_Load: Raviv\\sounds\\bgm.ogg cannot be read"},
         FailureCase{"UndeclaredFileThatIsMissing",
                     [](ResourceManager& rm) { return rm.GetTexture("missing.png") != 0; },
                     "texture 'missing.png', file 'missing.png': Texture_Load: missing.png cannot be read"}),

@@ -59,9 +59,11 @@ bool ScenarioRunner::RunStep(const ScenarioStep& step, std::string* error) {
     case ScenarioStep::Send:
       link_->Pump();
       if (!link_->Send(step.main, step.sub, step.payload)) {
-        *error = link_->Hung()           ? "the game took no message for " + std::to_string(HallLink::kSendLimitMs) + " ms"
-                 : link_->GameChannel() ? "the game's channel window is gone"
-                                        : "the game has not connected yet";
+        if (link_->Hung()) {
+          *error = "the game took no message for " + std::to_string(HallLink::kSendLimitMs) + " ms";
+        } else {
+          *error = link_->GameChannel() ? "the game's channel window is gone" : "the game has not connected yet";
+        }
         return false;
       }
       link_->Pump();
