@@ -24,6 +24,7 @@ function(add_project_test name)
   cmake_parse_arguments(T "THREADS" "" "SOURCES;LIBS;PROPERTIES;NOT_SANITIZED" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} headless_test_main GTest::gtest Threads::Threads)
+  build_as_test_code(${name})
   # One label each: a list would not survive the test discovery.
   if("game_process" IN_LIST T_PROPERTIES)
     set(label game_process)
@@ -48,12 +49,20 @@ function(add_project_test name)
   endif()
 endfunction()
 
+# A test program's own code is built unoptimised, with its GoogleTest headers precompiled by the test main
+# (tests/support): it builds in a third of the time, and the code under test keeps the build's optimisation.
+# A header precompiled with -fPIC does not serve -fPIE code: both leave the choice to the compiler's default.
+function(build_as_test_code target)
+  target_compile_options(${target} PRIVATE -O0)
+  if(NOT target STREQUAL headless_test_main)
+    target_precompile_headers(${target} REUSE_FROM headless_test_main)
+  endif()
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+endfunction()
+
 # In the sanitizer builds a test program is one CTest test: each process pays for the sanitizer's start
-# and leak check and for loading the graphics driver, which cost more than most tests. Its GoogleTest
-# headers come precompiled from the test main (tests/support).
+# and leak check and for loading the graphics driver, which cost more than most tests.
 function(add_sanitized_test name label properties skipped)
-  target_precompile_headers(${name} REUSE_FROM headless_test_main)
-  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   set(filter "")
   if(skipped)
     list(JOIN skipped ":" filter)
