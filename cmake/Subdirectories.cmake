@@ -52,8 +52,11 @@ endfunction()
 # A test program's own code is built unoptimised, with its GoogleTest headers precompiled by the test main
 # (tests/support): it builds in a third of the time, and the code under test keeps the build's optimisation.
 # A header precompiled with -fPIC does not serve -fPIE code: both leave the choice to the compiler's default.
+# SDL's flags define _REENTRANT (of no effect with glibc) for the programs that use it, and a header is
+# precompiled for one set of definitions: every test program defines it.
 function(build_as_test_code target)
   target_compile_options(${target} PRIVATE -O0)
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
   if(NOT target STREQUAL headless_test_main)
     target_precompile_headers(${target} REUSE_FROM headless_test_main)
   endif()
@@ -70,4 +73,18 @@ function(add_sanitized_test name label properties skipped)
   endif()
   add_test(NAME ${name} COMMAND ${name} ${filter} WORKING_DIRECTORY ${GAME_DIR})
   set_tests_properties(${name} PROPERTIES LABELS ${label} ${properties})
+endfunction()
+
+# Compile definitions of paths for test programs: NAME PATH pairs, each PATH (in the build tree or the
+# sources) given as a string relative to this folder's programs, which make it whole with FromProgramFolder
+# (tests/support/program_folder.h). No path of the clone is compiled in, so the compiler cache serves a
+# fresh clone.
+function(target_path_definitions target)
+  set(pairs ${ARGN})
+  set(definitions "")
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    list(APPEND definitions "${name}=\"$<PATH:RELATIVE_PATH,${path},${CMAKE_CURRENT_BINARY_DIR}>\"")
+  endwhile()
+  target_compile_definitions(${target} PRIVATE ${definitions})
 endfunction()

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/contentgen/content_test_support.h"
+#include "tests/support/program_folder.h"
 
 extern char** environ;
 
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 std::string Generate() {
   std::string pattern = (fs::temp_directory_path() / "contentgen-XXXXXX").string();
   if (!mkdtemp(&pattern[0])) return {};
-  std::string program = CONTENTGEN_PROGRAM;
+  std::string program = FromProgramFolder(CONTENTGEN_PROGRAM);
   char* argv[] = {&program[0], &pattern[0], nullptr};
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return {};

@@ -7,8 +7,9 @@
 #include <sstream>
 
 #include "platform/engine/packet_scramble.h"
+#include "tests/support/program_folder.h"
 
-std::string GameFolder() { return CONTENT_GAME_DIR; }
+std::string GameFolder() { return FromProgramFolder(CONTENT_GAME_DIR); }
 
 std::vector<ManifestEntry> ReadManifest(const std::string& gameFolder) {
   std::vector<ManifestEntry> entries;

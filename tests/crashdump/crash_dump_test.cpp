@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -25,7 +27,7 @@ class CrashDumpTest : public ::testing::Test {
     char pattern[] = "/tmp/crashdumpXXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(pattern));
     folder_ = pattern;
-    const std::string copy = "cp '" CRASH_CHILD_PATH "' '" + folder_ + "/crash_child'";
+    const std::string copy = "cp '" + FromProgramFolder(CRASH_CHILD_PATH) + "' '" + folder_ + "/crash_child'";
     ASSERT_EQ(0, std::system(copy.c_str()));
   }
   void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }

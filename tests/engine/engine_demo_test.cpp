@@ -11,11 +11,13 @@
 #include <string>
 
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
 // Runs the demo in the current folder with the given extra environment; its exit status, or -1.
 int RunDemo(const std::string& frames, const std::string& capture) {
+  const std::string demo = FromProgramFolder(ENGINEDEMO_PATH);
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -23,7 +25,7 @@ int RunDemo(const std::string& frames, const std::string& capture) {
     setenv("ENGINEDEMO_FRAMES", frames.c_str(), 1);
     setenv("REEFCORE_CAPTURE", capture.c_str(), 1);
     setenv("REEFCORE_CAPTURE_FRAME", "20", 1);
-    execl(ENGINEDEMO_PATH, "enginedemo", static_cast<char*>(nullptr));
+    execl(demo.c_str(), "enginedemo", static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

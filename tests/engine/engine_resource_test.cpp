@@ -12,6 +12,7 @@
 #include "platform/engine/packet_scramble.h"
 #include "platform/engine/png_writer.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ std::vector<uint8_t> BmpDeclaring(uint32_t width, uint32_t height) {
 
 // A small file from the test data that a decoder would have made a huge picture of.
 std::vector<uint8_t> ImageData(const char* name) {
-  std::ifstream in(std::string(IMAGE_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(FromProgramFolder(IMAGE_DATA_DIR) + "/" + name, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "platform/engine/image_decoder.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
 constexpr int kMaxSide = 16384;
 
 std::vector<uint8_t> ReadData(const std::string& name) {
-  std::ifstream in(std::string(IMAGE_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(FromProgramFolder(IMAGE_DATA_DIR) + "/" + name, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/flash/movie_view.h"
 #include "tests/flash/swf_test_movies.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ Frame Render(const std::vector<uint8_t>& bytes, int width, int height, int steps
   return frame;
 }
 
-std::string ReferencePath(const std::string& name) { return std::string(FLASH_REFERENCE_DIR) + "/" + name + ".png"; }
+std::string ReferencePath(const std::string& name) { return FromProgramFolder(FLASH_REFERENCE_DIR) + "/" + name + ".png"; }
 
 void WritePng(const Frame& frame, const std::string& path) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width, frame.height);

@@ -18,6 +18,7 @@
 
 #include "tests/pet/x_display.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_folder.h"
 
 using ::testing::HasSubstr;
 
@@ -49,18 +50,18 @@ TEST(HallsimStopTest, CtrlCWhileTheGameShowsABoxEndsBothWithAFailingStatus) {
   TempFolder temp("hallsim-stop");
   // The game with its content but no sounds: its loading fails and it shows the "提示" box.
   const std::string program = temp.Path() + "/raviv";
-  ASSERT_EQ(0, std::system(("cp '" RAVIV_PATH "' '" + program + "'").c_str()));
+  ASSERT_EQ(0, std::system(("cp '" + FromProgramFolder(RAVIV_PATH) + "' '" + program + "'").c_str()));
   const std::string content = temp.Path() + "/Raviv";
   ASSERT_EQ(0, mkdir(content.c_str(), 0755));
   for (const char* entry : {"content.packet", "images", "particle", "manifest.txt"}) {
-    ASSERT_EQ(0, symlink((std::string(GAME_FOLDER "/Raviv/") + entry).c_str(), (content + "/" + entry).c_str()));
+    ASSERT_EQ(0, symlink((FromProgramFolder(GAME_FOLDER) + "/Raviv/" + entry).c_str(), (content + "/" + entry).c_str()));
   }
   // No answer given: the box stays open until someone closes it.
   unsetenv("WINPORT_MESSAGEBOX_ANSWER");
 
   const std::string log = temp.Path() + "/hallsim.log";
   ChildProcess hall;
-  ASSERT_TRUE(hall.Start({HALLSIM_PATH, "-l", log, "-g", temp.Path(), "--", program},
+  ASSERT_TRUE(hall.Start({FromProgramFolder(HALLSIM_PATH), "-l", log, "-g", temp.Path(), "--", program},
                          {{"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                            "WINPORT_DIR=" + temp.Path() + "/winport"},
                           "",

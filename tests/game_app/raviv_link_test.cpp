@@ -16,6 +16,7 @@
 #include "platform/win/winapi.h"
 #include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/shared_block_name.h"
 #include "tools/hallsim/hall_link.h"
 
@@ -73,13 +74,13 @@ class RavivLinkTest : public ::testing::Test {
   // The block of each token goes with the test, also when the hall or the game that held it was killed.
   std::string Token() { return blocks.emplace_back("raviv-link").Name(); }
   ChildProcess::Options Options(const std::string& output) const {
-    return {{"WINPORT_DIR=" + registry->Path()}, GAME_FOLDER, temp.Path() + "/" + output};
+    return {{"WINPORT_DIR=" + registry->Path()}, FromProgramFolder(GAME_FOLDER), temp.Path() + "/" + output};
   }
   // hallsim without a program of its own: it serves the link of the block `token` for a game the test starts.
   bool StartHall(ChildProcess* hall, const std::string& token, const std::string& scenario) {
     const std::string file = temp.Path() + "/" + token + ".scenario";
     std::ofstream(file) << scenario;
-    if (!hall->Start({HALLSIM_PATH, "-n", "-s", file, "-l", HallLog(token), "-t", token}, Options(token + ".hall")))
+    if (!hall->Start({FromProgramFolder(HALLSIM_PATH), "-n", "-s", file, "-l", HallLog(token), "-t", token}, Options(token + ".hall")))
       return false;
     return Within(20000, [&token] {
       HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, token.c_str());
@@ -110,7 +111,7 @@ TEST_P(CloseDuringLoadingTest, EndsWithCodeZeroAfterOneClose) {
   ChildProcess hall;
   ASSERT_TRUE(StartHall(&hall, token, scenario));
   ChildProcess game;
-  ASSERT_TRUE(game.Start({RAVIV_PATH, "/RoomToken:" + token}, Options(token + ".game")));
+  ASSERT_TRUE(game.Start({FromProgramFolder(RAVIV_PATH), "/RoomToken:" + token}, Options(token + ".game")));
   EXPECT_EQ(0, game.Wait(60000)) << ReadWholeFile(temp.Path() + "/" + token + ".game");
   EXPECT_EQ(0, hall.Wait(10000));
   const std::string log = ReadWholeFile(HallLog(token));
@@ -150,7 +151,7 @@ TEST_F(RavivLinkTest, ABurstOfMessagesPassesAndTheCloseBehindItIsHandledAtOnce) 
   GameOptionSeen seen;
   link.AddObserver(&seen);
   ChildProcess game;
-  ASSERT_TRUE(game.Start({RAVIV_PATH, "/RoomToken:" + token}, Options("burst.game")));
+  ASSERT_TRUE(game.Start({FromProgramFolder(RAVIV_PATH), "/RoomToken:" + token}, Options("burst.game")));
   ASSERT_TRUE(Within(60000, [&] {
     link.Pump();
     return seen.option;
@@ -202,7 +203,7 @@ TEST_F(RavivLinkTest, AKilledHallEndsTheGameWithinTwoSeconds) {
   ChildProcess hall;
   ASSERT_TRUE(StartHall(&hall, token, "wait connect timeout=60000\nconnect\n"));
   ChildProcess game;
-  ASSERT_TRUE(game.Start({RAVIV_PATH, "/RoomToken:" + token}, Options("killed.game")));
+  ASSERT_TRUE(game.Start({FromProgramFolder(RAVIV_PATH), "/RoomToken:" + token}, Options("killed.game")));
   ASSERT_TRUE(Within(60000, [&] { return ReadWholeFile(HallLog(token)).find(kGameOption) != std::string::npos; }));
   hall.Signal(SIGKILL);
   hall.Wait(5000);
@@ -222,7 +223,7 @@ TEST_F(RavivLinkTest, AForgedCloseFromAThirdProcessIsRefused) {
                         "wait connect timeout=60000\nconnect\nwait recv 1/1 cmd=101/1 timeout=60000\nsleep 3000\n"
                         "closegame\nwait close timeout=10000\n"));
   ChildProcess game;
-  ASSERT_TRUE(game.Start({RAVIV_PATH, "/RoomToken:" + token}, Options("forged.game")));
+  ASSERT_TRUE(game.Start({FromProgramFolder(RAVIV_PATH), "/RoomToken:" + token}, Options("forged.game")));
   ASSERT_TRUE(Within(60000, [&] { return ReadWholeFile(HallLog(token)).find(kGameOption) != std::string::npos; }));
 
   const HWND hallWindow = FindWindowA("HallSimWND", nullptr);

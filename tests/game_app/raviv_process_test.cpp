@@ -19,6 +19,7 @@
 #include "game/geometry/path_geometry.h"
 #include "game/room/game_commands.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/shared_block_name.h"
 #include "platform/win/winapi.h"
 
@@ -49,9 +50,9 @@ class RavivProcessTest : public ::testing::Test {
 
   // A game folder of the test's own: a copy of raviv beside the generated content.
   void MakeGameFolder(bool withContent) {
-    ASSERT_EQ(0, std::system(("cp '" RAVIV_PATH "' '" + temp.Path() + "/raviv'").c_str()));
+    ASSERT_EQ(0, std::system(("cp '" + FromProgramFolder(RAVIV_PATH) + "' '" + temp.Path() + "/raviv'").c_str()));
     if (withContent) {
-      ASSERT_EQ(0, symlink(GAME_FOLDER "/Raviv", (temp.Path() + "/Raviv").c_str()));
+      ASSERT_EQ(0, symlink((FromProgramFolder(GAME_FOLDER) + "/Raviv").c_str(), (temp.Path() + "/Raviv").c_str()));
     }
   }
 
@@ -60,12 +61,13 @@ class RavivProcessTest : public ::testing::Test {
     MakeGameFolder(false);
     const std::string content = temp.Path() + "/Raviv";
     ASSERT_EQ(0, mkdir(content.c_str(), 0755));
-    DIR* dir = opendir(GAME_FOLDER "/Raviv");
+    const std::string generated = FromProgramFolder(GAME_FOLDER) + "/Raviv";
+    DIR* dir = opendir(generated.c_str());
     ASSERT_NE(dir, nullptr);
     while (const dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
       if (name == "." || name == ".." || name == missing) continue;
-      ASSERT_EQ(0, symlink((GAME_FOLDER "/Raviv/" + name).c_str(), (content + "/" + name).c_str()));
+      ASSERT_EQ(0, symlink((generated + "/" + name).c_str(), (content + "/" + name).c_str()));
     }
     closedir(dir);
   }
@@ -77,7 +79,7 @@ class RavivProcessTest : public ::testing::Test {
     const std::string input = temp.Path() + "/fire.input";
     std::ofstream(input) << "1 mouse 670 300\n1 key Space down\n";
     const std::string logFile = temp.Path() + "/hallsim.log";
-    const int code = RunProgram({HALLSIM_PATH, "-s", scenario, "-l", logFile, "-g", GAME_FOLDER},
+    const int code = RunProgram({FromProgramFolder(HALLSIM_PATH), "-s", scenario, "-l", logFile, "-g", FromProgramFolder(GAME_FOLDER)},
                                 {{"WINPORT_DIR=" + winportDir, "REEFCORE_INPUT=" + input, "WINPORT_SCREEN=1366x900",
                                   "WINPORT_WORKAREA=1366x900"},
                                  "",
@@ -135,7 +137,7 @@ TEST_F(RavivProcessTest, TheHallStartsTheGameWhichLoadsReportsAndClosesOnRequest
   const SharedBlockName block("raviv-test");
   const std::string& token = block.Name();
   ChildProcess hall;
-  ASSERT_TRUE(hall.Start({HALLSIM_PATH, "-s", scenario, "-l", log, "-t", token, "-g", GAME_FOLDER},
+  ASSERT_TRUE(hall.Start({FromProgramFolder(HALLSIM_PATH), "-s", scenario, "-l", log, "-t", token, "-g", FromProgramFolder(GAME_FOLDER)},
                          {{"WINPORT_DIR=" + winportDir}, "", temp.Path() + "/hallsim.out"}));
   Observed seen;
   while (hall.Running()) {
@@ -319,7 +321,7 @@ TEST_F(RavivProcessTest, WithoutASoundDeviceTheGameLoadsAndPlaysSilent) {
                              "wait exit code=0 timeout=10000\n";
   const std::string log = temp.Path() + "/hallsim.log";
   const int code = RunProgram(
-      {HALLSIM_PATH, "-s", scenario, "-l", log, "-g", temp.Path()},
+      {FromProgramFolder(HALLSIM_PATH), "-s", scenario, "-l", log, "-g", temp.Path()},
       {{"WINPORT_DIR=" + winportDir, "SDL_AUDIODRIVER=no-such-driver"}, "", temp.Path() + "/hallsim.out"}, 90000);
   const std::string text = ReadWholeFile(log);
   const std::string engineLog = ReadWholeFile(temp.Path() + "/Raviv.log");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void BM_StartUntilLoaded(benchmark::State& state) {
   std::ofstream(scenario) << kScenario;
   const std::string log = temp.Path() + "/hallsim.log";
   for (auto _ : state) {
-    const int code = RunProgram({HALLSIM_PATH, "-s", scenario, "-l", log, "-g", GAME_FOLDER},
+    const int code = RunProgram({FromProgramFolder(HALLSIM_PATH), "-s", scenario, "-l", log, "-g", FromProgramFolder(GAME_FOLDER)},
                                 {{"WINPORT_DIR=" + temp.Path() + "/winport", "SDL_VIDEODRIVER=offscreen",
                                   "SDL_AUDIODRIVER=dummy"}, "", temp.Path() + "/out"}, 60000);
     const std::string text = ReadWholeFile(log);

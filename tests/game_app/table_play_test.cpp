@@ -16,6 +16,7 @@
 #include "tests/game_app/score_reader.h"
 #include "tests/game_app/table_log.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_folder.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -154,7 +155,7 @@ TempFolder* TablePlayTest::registry = nullptr;
 // The reader of the drawn scores, on the reference frame: both rows, five and six digits, coins flying. (It reads the
 // digits on a seat's dark score box; an empty seat has none, and a bright backdrop there reads as noise.)
 TEST(ScoreReaderTest, ReadsTheScoresOfEverySeatInTheReferenceFrame) {
-  const CapturedFrame reference = LoadCapture(REFERENCE_FOLDER "/table_middle.png");
+  const CapturedFrame reference = LoadCapture(FromProgramFolder(REFERENCE_FOLDER) + "/table_middle.png");
   ASSERT_EQ(1366, reference.width);
   const ScoreReader reader(CONTENT_FONT);
   EXPECT_EQ(std::optional<int64_t>(kReferenceScores[0]), reader.Read(reference, 0));
@@ -169,7 +170,7 @@ TEST_F(TablePlayTest, AMinuteAtTheTableEndsWithTheSameScoresOnBothSides) {
   const std::string log = temp.Path() + "/hallsim.log";
   // A screen on which the window has the design size, so that seats stand where the layout says.
   const int code = RunProgram(
-      {HALLSIM_PATH, "-l", log, "-g", GAME_FOLDER, "--chair=4", "--bots=3", "--score=50000", "--coins=1000000",
+      {FromProgramFolder(HALLSIM_PATH), "-l", log, "-g", FromProgramFolder(GAME_FOLDER), "--chair=4", "--bots=3", "--score=50000", "--coins=1000000",
        "--seed=5",
        "--speed=2", "--duration=400", "--settle=16",
        "--quiet-on=" + temp.Path() + "/played.png", "--ready-file=" + temp.Path() + "/ready",
@@ -206,7 +207,7 @@ TEST_F(TablePlayTest, AMinuteAtTheTableEndsWithTheSameScoresOnBothSides) {
   // on how fast the machine draws, so the rest is checked by reading the seats and by motion below).
   const CapturedFrame middle = LoadCapture(temp.Path() + "/middle.png");
   const CapturedFrame later = LoadCapture(temp.Path() + "/later.png");
-  const CapturedFrame reference = LoadCapture(REFERENCE_FOLDER "/table_middle.png");
+  const CapturedFrame reference = LoadCapture(FromProgramFolder(REFERENCE_FOLDER) + "/table_middle.png");
   ASSERT_EQ(1366, middle.width);
   ASSERT_EQ(768, middle.height);
   ASSERT_EQ(middle.width, reference.width);

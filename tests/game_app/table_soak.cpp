@@ -21,6 +21,7 @@
 
 #include "tests/game_app/table_log.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
@@ -125,7 +126,8 @@ int main(int argc, char** argv) {
   const std::string folder = temp.Path();
   // The game runs from a folder of its own (a copy of the program beside the content) so that a dump it
   // leaves is its own.
-  if (std::system(("cp '" RAVIV_PATH "' '" + folder + "/raviv' && ln -s '" GAME_FOLDER "/Raviv' '" + folder +
+  if (std::system(("cp '" + FromProgramFolder(RAVIV_PATH) + "' '" + folder + "/raviv' && ln -s '" +
+                   FromProgramFolder(GAME_FOLDER) + "/Raviv' '" + folder +
                    "/Raviv'").c_str()) != 0) {
     std::fprintf(stderr, "cannot prepare %s\n", folder.c_str());
     return 2;
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
 
   ChildProcess hall;
   const auto started = std::chrono::steady_clock::now();
-  if (!hall.Start({HALLSIM_PATH, "-l", log, "-g", folder, "--chair=4", "--bots=5", "--score=100000",
+  if (!hall.Start({FromProgramFolder(HALLSIM_PATH), "-l", log, "-g", folder, "--chair=4", "--bots=5", "--score=100000",
                    "--coins=2000000000", "--seed=11", "--speed=" + std::to_string(speed),
                    "--duration=" + std::to_string(tableSeconds), "--settle=" + std::to_string(10 * speed),
                    "--ready-file=" + folder + "/ready"},

@@ -28,6 +28,7 @@
 #include "platform/win/win_engine_host.h"
 #include "tests/game_room/room_fixture.h"
 #include "tests/kit_gui/headless_screen.h"
+#include "tests/support/program_folder.h"
 #include "tools/hallsim/table_rules.h"
 #include "tools/hallsim/target_paths.h"
 
@@ -244,7 +245,7 @@ BENCHMARK(BM_FullTableFrame)->Iterations(600)->Unit(benchmark::kMillisecond)->Us
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  if (chdir(GAME_FOLDER) != 0) return 1;
+  if (chdir(FromProgramFolder(GAME_FOLDER).c_str()) != 0) return 1;
   Engine_SetHost(WinEngineHost());
   benchmark::Initialize(&argc, argv);
   // --no-fill-saving: the engine draws quads as given, not cut to the part of their texture that shows

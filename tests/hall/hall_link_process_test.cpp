@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/program_folder.h"
 
 
 #include <fstream>
@@ -64,8 +65,8 @@ TEST_F(HallLinkProcessTest, HallAndGameExchangeEveryKindOfMessage) {
   std::ofstream(scenario) << kScenario;
   const std::string hallLog = folder + "/hallsim.log";
   const std::string hostLog = folder + "/host.log";
-  const int code = RunProgram({HALLSIM_PATH, "--scenario", scenario, "--log", hallLog, "--game-dir", folder, "--timeout",
-                        "20000", "--", HOST_PATH},
+  const int code = RunProgram({FromProgramFolder(HALLSIM_PATH), "--scenario", scenario, "--log", hallLog, "--game-dir", folder, "--timeout",
+                        "20000", "--", FromProgramFolder(HOST_PATH)},
                        {{"HALL_HOST_LOG=" + hostLog, "WINPORT_DIR=" + folder + "/winport"}}, 60000);
   const std::string hall = ReadWholeFile(hallLog);
   const std::string host = ReadWholeFile(hostLog);

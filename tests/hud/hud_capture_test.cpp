@@ -27,6 +27,7 @@
 #include "platform/win/winapi.h"
 #include "tests/game_room/room_fixture.h"
 #include "tests/kit_gui/headless_screen.h"
+#include "tests/support/program_folder.h"
 
 using namespace gamecmd;
 
@@ -70,7 +71,7 @@ struct Picture {
   std::vector<uint32_t> pixels;
 };
 
-std::string ReferencePath(const std::string& name) { return std::string(HUD_REFERENCE_DIR) + "/" + name + ".png"; }
+std::string ReferencePath(const std::string& name) { return FromProgramFolder(HUD_REFERENCE_DIR) + "/" + name + ".png"; }
 
 bool WritePng(const Picture& picture, const std::string& path) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height);

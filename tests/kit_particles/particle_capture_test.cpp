@@ -15,6 +15,7 @@
 #include "platform/engine/reefcore_capture.h"
 #include "tests/kit_gui/headless_screen.h"
 #include "tests/kit_particles/test_particle_platform.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(ParticleCaptureTest, EveryEffectTheGamePlaysShowsAtItsPoint) {
       if (frame < shown.frames) manager->GetEmitterByName(shown.name)->Update(1000.0 / 30);
     }
   }
-  const std::string captures = std::string(CAPTURE_DIR);
+  const std::string captures = FromProgramFolder(CAPTURE_DIR);
   std::filesystem::create_directories(captures);
   int drawn = 0;
   ASSERT_TRUE(screen_.Frame([&] { drawn = RenderAll(manager); }, (captures + "/particle_effects.png").c_str()));

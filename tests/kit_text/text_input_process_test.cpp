@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ int Ink(SDL_Surface* frame, int x, int y, int w, int h) {
 TEST_F(TextInputProcessTest, ChineseTypedThroughTextInputLandsInTheLine) {
   std::ofstream(folder + "/typing.script") << kScript;
   const std::string text = folder + "/text.txt", shot = folder + "/line.png";
-  const int code = RunProgram({HOST_PATH, folder + "/typing.script", text, shot},
+  const int code = RunProgram({FromProgramFolder(HOST_PATH), folder + "/typing.script", text, shot},
                               {{"WINPORT_DIR=" + folder + "/winport", "SDL_VIDEODRIVER=offscreen",
                                 "SDL_AUDIODRIVER=dummy"},
                                "",

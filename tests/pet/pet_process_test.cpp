@@ -16,6 +16,7 @@
 #include "platform/engine/png_writer.h"
 #include "tests/pet/x_display.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/shared_block_name.h"
 #include "tools/hallsim/hall_link.h"
 
@@ -64,7 +65,7 @@ class PetProcessTest : public ::testing::Test {
     return options;
   }
 
-  bool StartPet(ChildProcess* pet, const std::string& program = TALLOWIN_PATH) {
+  bool StartPet(ChildProcess* pet, const std::string& program = FromProgramFolder(TALLOWIN_PATH)) {
     return pet->Start({program, "/Title:" + hallTitle_}, PetOptions("pet.out"));
   }
 
@@ -263,7 +264,7 @@ TEST_F(PetProcessTest, ASecondStartEndsAtOnceAndLeavesTheFirstRunning) {
 TEST_F(PetProcessTest, APetWithoutItsMovieEndsWithAnError) {
   const std::string bare = folder_->Path() + "/bare";
   std::filesystem::create_directories(bare);
-  std::filesystem::copy_file(TALLOWIN_PATH, bare + "/Tallowin");
+  std::filesystem::copy_file(FromProgramFolder(TALLOWIN_PATH), bare + "/Tallowin");
   ChildProcess pet;
   ASSERT_TRUE(StartPet(&pet, bare + "/Tallowin"));
   EXPECT_EQ(pet.Wait(kLimitMs), 1);

@@ -16,6 +16,7 @@
 #include "tests/pet/desktop_driver.h"
 #include "tests/pet/x_display.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/screen_text.h"
 
 namespace {
@@ -66,7 +67,7 @@ class MessageBoxScreenTest : public ::testing::Test {
 
   bool Show(ChildProcess* box, UINT type, const std::string& text, std::vector<std::string> extra = {}) {
     ::unsetenv("WINPORT_MESSAGEBOX_ANSWER");
-    return box->Start({MESSAGE_BOX_PEER_PATH, std::to_string(type), kCaption, text}, BoxOptions(std::move(extra)));
+    return box->Start({FromProgramFolder(MESSAGE_BOX_PEER_PATH), std::to_string(type), kCaption, text}, BoxOptions(std::move(extra)));
   }
 
   // The box on the screen, once it is drawn (mapped, it shows its bare background first).
@@ -217,7 +218,7 @@ TEST_F(MessageBoxScreenTest, TheBoxGoesWhenItsProgramIsKilled) {
 TEST_F(MessageBoxScreenTest, TheAnswerSettingAnswersOnADesktop) {
   ChildProcess box;
   ChildProcess::Options options = BoxOptions({"WINPORT_MESSAGEBOX_ANSWER=yes"});
-  ASSERT_TRUE(box.Start({MESSAGE_BOX_PEER_PATH, std::to_string(MB_YESNO), kCaption, kLoadFailure}, options));
+  ASSERT_TRUE(box.Start({FromProgramFolder(MESSAGE_BOX_PEER_PATH), std::to_string(MB_YESNO), kCaption, kLoadFailure}, options));
   EXPECT_EQ(box.Wait(kLimitMs), IDYES);
   EXPECT_NE(ReadWholeFile(options.outputFile).find(kLoadFailure), std::string::npos);
   EXPECT_EQ(driver_->FindWindowNamed(kCaption).width, 0);

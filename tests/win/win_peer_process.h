@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/win/wintypes.h"
+#include "tests/support/program_folder.h"
 
 extern char** environ;
 
@@ -30,12 +31,12 @@ class PeerProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<std::string> all{WIN_PEER_PATH};
+    std::vector<std::string> all{FromProgramFolder(WIN_PEER_PATH)};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all) argv.push_back(&arg[0]);
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, WIN_PEER_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, all[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     output_ = pipeFds[0];
