@@ -50,9 +50,9 @@ took "normal tests"
 
 [ "${SANITIZERS:-1}" = 0 ] && exit 0
 
-# Debug at -O1 with line tables: fast enough to build and to run, and reports name their lines. The tests'
-# own code is built at -O0 (tests/CMakeLists.txt), each test program runs as one test, and the GoogleTest
-# headers are precompiled (cmake/Subdirectories.cmake).
+# Debug at -O1 with line tables: fast enough to build and to run, and reports name their lines. As in every
+# build, the test programs' own code is built at -O0 with the GoogleTest headers precompiled
+# (cmake/Subdirectories.cmake); here each test program runs as one test.
 SANITIZED=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
   "-DQUORVEX_CONTENTGEN=$(cd "$BUILD_DIR" && pwd)/tools/contentgen/contentgen")
 
