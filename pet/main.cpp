@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pet/pet_resources.h"
 #include "pet/pet_shell.h"
 #include "platform/flash/shockwave_flash.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
   RegisterFlashControl();  // the movie control is installed with the program
+  InstallPetResources();   // as are the program's dialog and accelerators
   const int code = WinMain(nullptr, nullptr, commandLine.data(), 0);
   std::fflush(nullptr);
   return code;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "pet/flash_pet_host.h"
+#include "pet/pet_resources.h"
 #include "platform/pet/layered_window.h"
 #include "platform/win/win_shell.h"
 
@@ -14,8 +15,8 @@ const char kClassName[] = "TALLOWIN";
 const char kTitleSwitch[] = "/Title:";
 constexpr int kPetSize = 165;
 constexpr int kBottomMargin = 225;  // from the screen's bottom edge to the pet's top edge
-constexpr WPARAM kCommandExit = 105;
 
+HINSTANCE programInstance = nullptr;
 HWND mainWindow = nullptr;
 
 // Each space ends a word: the lead byte of a double-byte character is never a space, and its trail
@@ -62,11 +63,16 @@ bool CreateMainWindow(HINSTANCE instance) {
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if ((wParam & 0xFFFF) == kCommandExit) {
-        DestroyWindow(window);
-        return 0;
+      switch (LOWORD(wParam)) {
+        case IDM_ABOUT:
+          DialogBoxParamA(programInstance, MAKEINTRESOURCEA(IDD_ABOUTBOX), window, AboutDialogProc, 0);
+          return 0;
+        case IDM_EXIT:
+          DestroyWindow(window);
+          return 0;
+        default:
+          return DefWindowProcA(window, message, wParam, lParam);
       }
-      return DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT:
       return 0;
     case WM_DESTROY:
@@ -79,9 +85,28 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   }
 }
 
+INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
 // A pet that cannot show its movie ends with an error, so that the next start is not refused by the
 // single-instance check of an invisible copy.
+//
+// The accelerators command the main window: key messages arrive at the pet's window, whose procedure
+// has no commands, and the main window would otherwise never see the About key.
 int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine, int /*showCommand*/) {
+  programInstance = instance;
   RegisterMainWindowClass(instance);
   if (FindWindowA(kTitle, nullptr)) return 0;
   if (!commandLine || !*commandLine) {
@@ -90,6 +115,7 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine, int /
   }
   const std::string hallTitle = ExtractTitleArgument(commandLine);
   if (!CreateMainWindow(instance)) return 0;
+  HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDC_TALLOWIN));
   OleInitialize(nullptr);
   InstallLayeredWindows();
   auto host = std::make_unique<FlashPetHost>(hallTitle);
@@ -99,8 +125,10 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine, int /
   if (shown) {
     MSG msg{};
     while (GetMessageA(&msg, nullptr, 0, 0)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
+      if (!TranslateAcceleratorA(mainWindow, accelerators, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
     }
     code = static_cast<int>(msg.wParam);
   } else {

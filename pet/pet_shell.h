@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/win/win_dialog.h"
 #include "platform/win/win_window.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
@@ -15,3 +16,4 @@ std::string ExtractTitleArgument(const char* commandLine);
 void RegisterMainWindowClass(HINSTANCE instance);
 bool CreateMainWindow(HINSTANCE instance);
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

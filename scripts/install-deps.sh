@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build lld ccache
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
   libgl-dev libgl1-mesa-dri
-  libfreetype-dev fonts-arphic-uming
+  libfreetype-dev fonts-arphic-uming fonts-dejavu-core
   libguichan-dev
   libpng-dev zlib1g-dev libx11-dev libxext-dev libxfixes-dev libxtst-dev
   libcairo2-dev libjpeg62-turbo-dev

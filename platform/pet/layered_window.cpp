@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/pet/layered_keys.h"
 #include "platform/pet/layered_pixels.h"
 #include "platform/pet/topmost_keeper.h"
 #include "platform/win/runtime.h"
@@ -111,7 +112,7 @@ bool CreateShownWindow(LayeredDisplay& state, ShownWindow& shown, POINT at, int 
   attributes.border_pixel = 0;
   attributes.background_pixel = 0;
   attributes.override_redirect = True;
-  attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask;
   shown.xwindow = XCreateWindow(state.display, DefaultRootWindow(state.display), at.x, at.y,
                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 0, state.current.depth,
                                 InputOutput, state.current.visual,
@@ -237,8 +238,12 @@ bool HandleDisplayEvent(LayeredDisplay& state, const XEvent& event) {
 // message queue: the events that follow it on the display belong to the window move that the press may
 // start. Taken earlier, the release would reach the window as a second button-up of its own, and the
 // pointer position read at the press would be the release's.
-bool HandleEvent(LayeredDisplay& state, const XEvent& event) {
+bool HandleEvent(LayeredDisplay& state, XEvent& event) {
   if (HandleDisplayEvent(state, event)) return true;
+  if (event.type == KeyPress || event.type == KeyRelease) {
+    if (const HWND hwnd = WindowOf(state, event.xany.window)) PostKeyMessages(hwnd, &event.xkey);
+    return true;
+  }
   if (event.type != ButtonPress && event.type != ButtonRelease && event.type != MotionNotify) return true;
   const HWND hwnd = WindowOf(state, event.xany.window);
   if (!hwnd) return true;
@@ -255,6 +260,7 @@ bool HandleEvent(LayeredDisplay& state, const XEvent& event) {
   if (event.type == ButtonPress) {
     if (SendMessageA(hwnd, WM_NCHITTEST, 0, PointParam(button.x_root, button.y_root)) == HTTRANSPARENT) return true;
     if (button.button == Button1) {
+      XSetInputFocus(state.display, button.window, RevertToPointerRoot, button.time);  // a click activates
       PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
       state.pressedWindow = hwnd;
       return false;

@@ -1,5 +1,6 @@
 #include "platform/win/desktop_dialog.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
@@ -19,13 +20,20 @@ namespace {
 constexpr int kExecFailed = 127;
 constexpr size_t kMaxAnswer = 4096;  // a button label; anything longer is no answer of ours
 
+bool IsQuestion(const DesktopDialog& dialog) { return dialog.buttons.size() > 1; }
+
+// zenity's question has an accepting (exit 0) and a dismissing (exit 1) button; the others are extra
+// buttons, which print their label and exit 1.
 std::vector<std::string> ArgumentsOf(const std::string& program, const DesktopDialog& dialog) {
-  std::vector<std::string> args = {program, dialog.question ? "--question" : "--info", "--title=" + dialog.title,
-                                   "--text=" + dialog.text, "--no-markup", "--ok-label=" + dialog.acceptLabel};
+  std::vector<std::string> args = {program, IsQuestion(dialog) ? "--question" : "--info",
+                                   "--title=" + dialog.title, "--text=" + dialog.text, "--no-markup",
+                                   "--ok-label=" + dialog.buttons[dialog.accepting]};
   if (!dialog.icon.empty()) args.push_back("--icon-name=" + dialog.icon);
-  if (dialog.question) {
-    args.push_back("--cancel-label=" + dialog.dismissLabel);
-    for (const std::string& label : dialog.extraLabels) args.push_back("--extra-button=" + label);
+  if (IsQuestion(dialog)) {
+    args.push_back("--cancel-label=" + dialog.buttons[dialog.dismissing]);
+    for (size_t i = 0; i < dialog.buttons.size(); ++i) {
+      if (i != dialog.accepting && i != dialog.dismissing) args.push_back("--extra-button=" + dialog.buttons[i]);
+    }
   }
   return args;
 }
@@ -84,18 +92,78 @@ std::string ReadAll(int fd) {
   return out;
 }
 
-DesktopAnswer AnswerOf(int status, std::string output, const DesktopDialog& dialog) {
-  DesktopAnswer answer;
-  if (WIFSIGNALED(status)) answer.kind = DesktopAnswer::kDismissed;
-  if (!WIFEXITED(status)) return answer;
-  if (WEXITSTATUS(status) == 0) answer.kind = DesktopAnswer::kAccepted;
-  if (WEXITSTATUS(status) != 1) return answer;
-  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-  answer.kind = DesktopAnswer::kDismissed;
-  for (const std::string& label : dialog.extraLabels) {
-    if (output == label) return DesktopAnswer{DesktopAnswer::kExtra, label};
+// The button chosen in zenity (exit 0: the accepting one; exit 1: an extra button's printed label, else
+// the dismissing button or Escape); false when zenity did not run.
+bool AnswerOf(int status, std::string output, const DesktopDialog& dialog, size_t* chosen) {
+  *chosen = kDialogClosed;
+  if (WIFSIGNALED(status)) return true;
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 1)) return false;
+  if (WEXITSTATUS(status) == 0) {
+    *chosen = dialog.accepting;
+    return true;
   }
-  return answer;
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  if (IsQuestion(dialog)) *chosen = dialog.dismissing;
+  for (size_t i = 0; i < dialog.buttons.size(); ++i) {
+    if (i != dialog.accepting && i != dialog.dismissing && output == dialog.buttons[i]) *chosen = i;
+  }
+  return true;
+}
+
+// false when zenity is missing or could not show the dialog.
+bool RunZenity(const DesktopDialog& dialog, size_t* chosen) {
+  const std::string program = FindOnPath("zenity");
+  if (program.empty()) return false;
+  std::vector<std::string> args = ArgumentsOf(program, dialog);
+  std::vector<std::string> environment = EnvironmentOf();
+  const std::vector<char*> argv = Pointers(args);
+  const std::vector<char*> envp = Pointers(environment);
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t parent = ::getpid();
+  const pid_t child = devNull < 0 ? -1 : ::fork();
+  if (child == 0) ExecDialog(parent, fds[1], devNull, argv.data(), envp.data());
+  ::close(fds[1]);
+  if (devNull >= 0) ::close(devNull);
+  if (child < 0) {
+    ::close(fds[0]);
+    return false;
+  }
+  const std::string output = ReadAll(fds[0]);
+  ::close(fds[0]);
+  int status = 0;
+  pid_t waited;
+  while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (waited != child) {
+    *chosen = kDialogClosed;
+    return true;
+  }
+  return AnswerOf(status, output, dialog, chosen);
+}
+
+Uint32 SdlIconFlags(const std::string& icon) {
+  if (icon == "dialog-error") return SDL_MESSAGEBOX_ERROR;
+  if (icon == "dialog-warning") return SDL_MESSAGEBOX_WARNING;
+  return SDL_MESSAGEBOX_INFORMATION;
+}
+
+size_t RunSdlBox(const DesktopDialog& dialog) {
+  std::vector<SDL_MessageBoxButtonData> data;
+  for (size_t i = 0; i < dialog.buttons.size(); ++i) {
+    Uint32 flags = 0;
+    if (i == dialog.accepting) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (i == dialog.dismissing) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    data.push_back(SDL_MessageBoxButtonData{flags, static_cast<int>(i), dialog.buttons[i].c_str()});
+  }
+  const SDL_MessageBoxData box{SdlIconFlags(dialog.icon), nullptr, dialog.title.c_str(), dialog.text.c_str(),
+                               static_cast<int>(data.size()), data.data(), nullptr};
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0 || static_cast<size_t>(pressed) >= data.size()) {
+    return kDialogClosed;
+  }
+  return static_cast<size_t>(pressed);
 }
 
 }  // namespace
@@ -114,33 +182,13 @@ std::string FindOnPath(const std::string& program) {
   return {};
 }
 
-DesktopAnswer RunDesktopDialog(const DesktopDialog& dialog) {
-  const std::string program = FindOnPath("zenity");
-  if (program.empty()) return {};
-  std::vector<std::string> args = ArgumentsOf(program, dialog);
-  std::vector<std::string> environment = EnvironmentOf();
-  const std::vector<char*> argv = Pointers(args);
-  const std::vector<char*> envp = Pointers(environment);
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
-  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const pid_t parent = ::getpid();
-  const pid_t child = devNull < 0 ? -1 : ::fork();
-  if (child == 0) ExecDialog(parent, fds[1], devNull, argv.data(), envp.data());
-  ::close(fds[1]);
-  if (devNull >= 0) ::close(devNull);
-  if (child < 0) {
-    ::close(fds[0]);
-    return {};
+size_t RunDesktopDialog(const DesktopDialog& dialog) {
+  if (dialog.accepting >= dialog.buttons.size() || dialog.dismissing >= dialog.buttons.size()) {
+    return kDialogClosed;
   }
-  const std::string output = ReadAll(fds[0]);
-  ::close(fds[0]);
-  int status = 0;
-  pid_t waited;
-  while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-  }
-  if (waited != child) return DesktopAnswer{DesktopAnswer::kDismissed, {}};
-  return AnswerOf(status, output, dialog);
+  size_t chosen = kDialogClosed;
+  if (RunZenity(dialog, &chosen)) return chosen;
+  return RunSdlBox(dialog);
 }
 
 }  // namespace winport

@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs drawn by the desktop: zenity, which renders with the desktop's own fonts (Chinese included)
-// and labels its buttons as told. Started without a shell; it dies with the program. Internal to the
-// window layer.
+// and labels its buttons as told; SDL's message box where zenity is missing. Started without a shell;
+// the dialog dies with the program. Internal to the window layer.
 
 #include <string>
 #include <vector>
@@ -9,28 +9,22 @@
 namespace winport {
 
 struct DesktopDialog {
-  bool question = false;  // false: one button (the accepting one) and the text
-  std::string title;      // all texts UTF-8
+  std::string title;  // all texts UTF-8
   std::string text;
-  std::string icon;  // an icon name of the desktop's theme; empty: the dialog's own
-  std::string acceptLabel;
-  std::string dismissLabel;                // a question's dismissing button
-  std::vector<std::string> extraLabels;    // further buttons of a question
+  std::string icon;                  // an icon name of the desktop's theme; empty: the dialog's own
+  std::vector<std::string> buttons;  // in the order the program lists them
+  size_t accepting = 0;              // the button of Enter
+  size_t dismissing = 0;             // the button of Escape and of closing the window
 };
 
-struct DesktopAnswer {
-  enum Kind {
-    kUnavailable,  // no dialog could be shown (no zenity, or it failed): the caller shows its own
-    kAccepted,     // the accepting button, or Enter
-    kDismissed,    // the dismissing button, Escape, the window closed, or the dialog killed
-    kExtra,        // one of the further buttons: label
-  };
-  Kind kind = kUnavailable;
-  std::string label;
-};
+// The answer of a dialog closed without a button: Escape or the close box on a one-button dialog,
+// the dialog killed, or no dialog shown at all.
+constexpr size_t kDialogClosed = static_cast<size_t>(-1);
 
-// Shows the dialog and waits until it is answered. The calling thread handles no messages meanwhile.
-DesktopAnswer RunDesktopDialog(const DesktopDialog& dialog);
+// Shows the dialog, waits until it is answered and returns the index of the button chosen, or
+// kDialogClosed. A question's dismissing button also answers Escape and the close box. The calling
+// thread handles no messages meanwhile.
+size_t RunDesktopDialog(const DesktopDialog& dialog);
 
 // The full path of an executable program found on $PATH; empty when there is none.
 std::string FindOnPath(const std::string& program);

@@ -1,6 +1,5 @@
 #include "platform/win/win_shell.h"
 
-#include <SDL.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -66,31 +65,6 @@ int ConfiguredAnswer(const std::vector<Button>& buttons) {
   return 0;
 }
 
-Uint32 SdlIconFlags(UINT type) {
-  switch (type & 0xF0) {
-    case MB_ICONHAND: return SDL_MESSAGEBOX_ERROR;
-    case MB_ICONEXCLAMATION: return SDL_MESSAGEBOX_WARNING;
-    default: return SDL_MESSAGEBOX_INFORMATION;
-  }
-}
-
-int ShowSdlBox(const std::string& caption, const std::string& text, UINT type,
-               const std::vector<Button>& buttons) {
-  std::vector<SDL_MessageBoxButtonData> data;
-  const int declining = DecliningAnswer(type);
-  for (const Button& button : buttons) {
-    Uint32 flags = 0;
-    if (&button == &buttons.front()) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (button.id == declining) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    data.push_back(SDL_MessageBoxButtonData{flags, button.id, button.label});
-  }
-  const SDL_MessageBoxData box{SdlIconFlags(type), nullptr, caption.c_str(), text.c_str(),
-                               static_cast<int>(data.size()), data.data(), nullptr};
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) return declining;
-  return pressed;
-}
-
 const char* IconName(UINT type) {
   switch (type & 0xF0) {
     case MB_ICONHAND: return "dialog-error";
@@ -101,48 +75,16 @@ const char* IconName(UINT type) {
   }
 }
 
-// The declining button dismisses the dialog (as Escape does); the first other button accepts it.
-winport::DesktopDialog DialogOf(const std::string& caption, const std::string& text, UINT type,
-                                const std::vector<Button>& buttons) {
-  winport::DesktopDialog dialog;
-  dialog.question = buttons.size() > 1;
-  dialog.title = caption;
-  dialog.text = text;
-  dialog.icon = IconName(type);
-  const int declining = DecliningAnswer(type);
-  for (const Button& button : buttons) {
-    if (dialog.question && button.id == declining) {
-      dialog.dismissLabel = button.label;
-    } else if (dialog.acceptLabel.empty()) {
-      dialog.acceptLabel = button.label;
-    } else {
-      dialog.extraLabels.push_back(button.label);
-    }
-  }
-  return dialog;
-}
-
-int AcceptingAnswer(UINT type, const std::vector<Button>& buttons) {
-  for (const Button& button : buttons) {
-    if (buttons.size() == 1 || button.id != DecliningAnswer(type)) return button.id;
-  }
-  return DecliningAnswer(type);
-}
-
-// The desktop's dialog; SDL's own box where the desktop has none.
+// The desktop's dialog: Enter gives the first button that does not decline, Escape the declining one.
 int ShowBox(const std::string& caption, const std::string& text, UINT type, const std::vector<Button>& buttons) {
-  const winport::DesktopAnswer answer = winport::RunDesktopDialog(DialogOf(caption, text, type, buttons));
-  switch (answer.kind) {
-    case winport::DesktopAnswer::kAccepted: return AcceptingAnswer(type, buttons);
-    case winport::DesktopAnswer::kDismissed: return DecliningAnswer(type);
-    case winport::DesktopAnswer::kExtra:
-      for (const Button& button : buttons) {
-        if (answer.label == button.label) return button.id;
-      }
-      return DecliningAnswer(type);
-    case winport::DesktopAnswer::kUnavailable: break;
+  winport::DesktopDialog dialog{caption, text, IconName(type), {}, 0, 0};
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    dialog.buttons.push_back(buttons[i].label);
+    if (buttons[i].id == DecliningAnswer(type)) dialog.dismissing = i;
   }
-  return ShowSdlBox(caption, text, type, buttons);
+  dialog.accepting = dialog.dismissing == 0 && buttons.size() > 1 ? 1 : 0;
+  const size_t chosen = winport::RunDesktopDialog(dialog);
+  return chosen < buttons.size() ? buttons[chosen].id : DecliningAnswer(type);
 }
 
 bool IsWebAddress(const char* file) {

@@ -13,4 +13,6 @@
 #include "platform/win/win_mapping.h"
 #include "platform/win/win_module.h"
 #include "platform/win/win_shell.h"
+#include "platform/win/win_accelerator.h"
+#include "platform/win/win_dialog.h"
 #include "platform/win/win_thread.h"

@@ -27,6 +27,9 @@ class DesktopDriver {
   // Presses and releases the key of keysym, with Alt held when alt.
   void PressKey(KeySym keysym, bool alt = false);
   void ClickAt(int x, int y);
+  void MovePointer(int x, int y);
+  // The keys go to the window under the pointer (the server's own focus, without a window manager).
+  void FocusUnderPointer();
 
  private:
   std::string TitleOf(Window window);

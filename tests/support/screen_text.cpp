@@ -9,7 +9,8 @@
 
 namespace {
 
-const char kFontPath[] = "/usr/share/fonts/truetype/arphic/uming.ttc";
+const char kChineseFont[] = "/usr/share/fonts/truetype/arphic/uming.ttc";
+const char kLatinFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr double kInkShare = 0.25;
 
 std::vector<uint32_t> CodePoints(const std::string& utf8) {
@@ -32,7 +33,7 @@ struct Ink {
 };
 
 // Draws the glyphs along one baseline into a canvas with room to spare.
-Ink DrawGlyphs(FT_Face face, const std::vector<uint32_t>& points, int pixelSize) {
+Ink DrawGlyphs(FT_Face face, const std::vector<uint32_t>& points, int pixelSize, FT_Int32 hinting) {
   Ink ink;
   ink.width = pixelSize * (static_cast<int>(points.size()) + 2);
   ink.height = pixelSize * 3;
@@ -40,7 +41,7 @@ Ink DrawGlyphs(FT_Face face, const std::vector<uint32_t>& points, int pixelSize)
   int penX = pixelSize;
   const int baseline = pixelSize * 2;
   for (uint32_t point : points) {
-    if (FT_Load_Char(face, point, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
+    if (FT_Load_Char(face, point, FT_LOAD_RENDER | hinting) != 0) continue;
     const FT_GlyphSlot slot = face->glyph;
     for (unsigned row = 0; row < slot->bitmap.rows; ++row) {
       for (unsigned column = 0; column < slot->bitmap.width; ++column) {
@@ -149,41 +150,44 @@ GreyImage GreyFromPixels(const std::vector<uint32_t>& pixels, int width, int hei
   return image;
 }
 
-GreyImage RenderText(const std::string& utf8, int pixelSize) {
+GreyImage RenderText(const std::string& utf8, int pixelSize, Face face) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return {};
-  FT_Face face = nullptr;
+  FT_Face loaded = nullptr;
   GreyImage image;
-  if (FT_New_Face(library, kFontPath, 0, &face) == 0) {
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
-    image = CutToInk(DrawGlyphs(face, CodePoints(utf8), pixelSize));
-    FT_Done_Face(face);
+  if (FT_New_Face(library, face == Face::kChinese ? kChineseFont : kLatinFont, 0, &loaded) == 0) {
+    FT_Set_Pixel_Sizes(loaded, 0, static_cast<FT_UInt>(pixelSize));
+    // Hinted as the desktop hints each face (the Chinese face's small sizes are its own bitmaps).
+    const FT_Int32 hinting = face == Face::kChinese ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_NORMAL;
+    image = CutToInk(DrawGlyphs(loaded, CodePoints(utf8), pixelSize, hinting));
+    FT_Done_Face(loaded);
   }
   FT_Done_FreeType(library);
   return image;
 }
 
-TextMatch FindText(const GreyImage& image, const std::string& utf8, int minSize, int maxSize) {
+TextMatch FindText(const GreyImage& image, const std::string& utf8, int minSize, int maxSize, Face face) {
   TextMatch best;
   for (int size = minSize; size <= maxSize; ++size) {
-    TextMatch match = BestPlace(image, RenderText(utf8, size));
+    TextMatch match = BestPlace(image, RenderText(utf8, size, face));
     match.pixelSize = size;
     if (match.score > best.score) best = match;
   }
   return best;
 }
 
-TextMatch FindChinese(const GreyImage& image, const std::string& utf8, int minSize, int maxSize) {
+TextMatch FindRuns(const GreyImage& image, const std::string& utf8, int minSize, int maxSize, Face face) {
   TextMatch worst;
   std::string run;
   auto findRun = [&] {
     if (run.empty()) return;
-    const TextMatch match = FindText(image, run, minSize, maxSize);
+    const TextMatch match = FindText(image, run, minSize, maxSize, face);
     if (worst.pixelSize == 0 || match.score < worst.score) worst = match;
     run.clear();
   };
   for (char c : utf8) {
-    if (static_cast<unsigned char>(c) < 0x80) {
+    const bool ends = face == Face::kChinese ? static_cast<unsigned char>(c) < 0x80 : c == ' ';
+    if (ends) {
       findRun();
     } else {
       run += c;

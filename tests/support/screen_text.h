@@ -17,9 +17,13 @@ struct GreyImage {
 // The luminance of 0xAARRGGBB (or 0x00RRGGBB) pixels.
 GreyImage GreyFromPixels(const std::vector<uint32_t>& pixels, int width, int height);
 
+// The faces a GTK desktop on Debian draws dialogs with: Latin letters in DejaVu Sans, Chinese in
+// AR PL UMing CN.
+enum class Face { kChinese, kLatin };
+
 // The UTF-8 text in black on white at pixelSize pixels per em, cut to its ink. Empty when the font
 // is missing.
-GreyImage RenderText(const std::string& utf8, int pixelSize);
+GreyImage RenderText(const std::string& utf8, int pixelSize, Face face = Face::kChinese);
 
 struct TextMatch {
   double score = -1;  // 1: the very glyphs; the wrong text or garbage stays well below 0.7
@@ -29,7 +33,9 @@ struct TextMatch {
 };
 
 // The best place of the text in the image, over the pixel sizes minSize..maxSize.
-TextMatch FindText(const GreyImage& image, const std::string& utf8, int minSize, int maxSize);
-// The desktop draws Latin letters and punctuation in another face: each run of Chinese characters of
-// the text is looked for on its own, and the worst run's match is the text's.
-TextMatch FindChinese(const GreyImage& image, const std::string& utf8, int minSize, int maxSize);
+TextMatch FindText(const GreyImage& image, const std::string& utf8, int minSize, int maxSize,
+                   Face face = Face::kChinese);
+// The text run by run, each looked for on its own; the worst run's match is the text's. The desktop
+// draws Latin letters and punctuation in another face than Chinese, and spaces its words its own way:
+// kChinese looks for each run of Chinese characters (leaving out the rest), kLatin for each word.
+TextMatch FindRuns(const GreyImage& image, const std::string& utf8, int minSize, int maxSize, Face face);

@@ -90,7 +90,7 @@ class MessageBoxScreenTest : public ::testing::Test {
 
   TextMatch Find(const WindowGeometry& box, const std::string& text) {
     const GreyImage screen = GreyFromPixels(driver_->CaptureScreen(box), box.width, box.height);
-    return FindChinese(screen, text, kMinTextSize, kMaxTextSize);
+    return FindRuns(screen, text, kMinTextSize, kMaxTextSize, Face::kChinese);
   }
 
   void ClickLabel(const WindowGeometry& box, const std::string& label) {
@@ -201,7 +201,7 @@ TEST_F(MessageBoxScreenTest, TheCheckRefusesOtherTextAndGarbage) {
   for (int y = 0; y < garbage.height; ++y) {
     for (int x = 0; x < garbage.width; ++x) page.pixels[static_cast<size_t>(y + 20) * page.width + x + 20] = garbage.At(x, y);
   }
-  EXPECT_LT(FindChinese(page, kLoadFailure, kMinTextSize, kMaxTextSize).score, 0.6);
+  EXPECT_LT(FindRuns(page, kLoadFailure, kMinTextSize, kMaxTextSize, Face::kChinese).score, 0.6);
 }
 
 // A box must not outlive its program: a killed game takes its box along.

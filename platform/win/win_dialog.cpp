@@ -1,0 +1,158 @@
+#include "platform/win/win_dialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/win/desktop_dialog.h"
+#include "platform/win/runtime.h"
+#include "platform/win/win_shell.h"
+
+namespace {
+
+const char kDialogClass[] = "#32770";
+// The program has no icon art of its own here: its icon is the desktop's icon for programs.
+const char kProgramIcon[] = "application-x-executable";
+constexpr WORD BN_CLICKED = 0;
+
+struct StoredControl {
+  DialogControl::Kind kind;
+  int id;
+  std::string text;  // code page 936
+};
+
+struct StoredDialog {
+  std::string caption;
+  std::vector<StoredControl> controls;
+};
+
+struct DialogTemplates {
+  std::mutex mutex;
+  std::map<WORD, StoredDialog> dialogs;
+};
+
+DialogTemplates& Templates() {
+  static DialogTemplates templates;
+  return templates;
+}
+
+bool FindTemplate(LPCSTR name, StoredDialog* dialog) {
+  if (!name || !IS_INTRESOURCE(name)) return false;
+  DialogTemplates& all = Templates();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  const auto found = all.dialogs.find(static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
+  if (found == all.dialogs.end()) return false;
+  *dialog = found->second;
+  return true;
+}
+
+// A dialog box being shown by this thread; EndDialog marks it.
+struct OpenDialog {
+  HWND window = nullptr;
+  bool ended = false;
+  INT_PTR result = 0;
+};
+
+std::vector<OpenDialog*>& OpenDialogs() {
+  thread_local std::vector<OpenDialog*> open;
+  return open;
+}
+
+HWND CreateDialogWindow(const StoredDialog& dialog, HWND owner, HINSTANCE instance) {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = kDialogClass;
+    RegisterClassExA(&windowClass);
+  });
+  return CreateWindowExA(0, kDialogClass, dialog.caption.c_str(), WS_POPUP | WS_CAPTION, 0, 0, 0, 0, owner, nullptr,
+                         instance, nullptr);
+}
+
+// The buttons in template order; the IDOK button (else the first) answers Enter, the IDCANCEL one
+// (else the accepting one) Escape.
+winport::DesktopDialog DesktopDialogOf(const StoredDialog& dialog, std::vector<int>* buttonIds) {
+  winport::DesktopDialog shown;
+  shown.title = winport::Utf8FromAnsi(dialog.caption);
+  bool hasCancel = false;
+  for (const StoredControl& control : dialog.controls) {
+    switch (control.kind) {
+      case DialogControl::kIcon: shown.icon = kProgramIcon; break;
+      case DialogControl::kText:
+        if (!shown.text.empty()) shown.text += '\n';
+        shown.text += winport::Utf8FromAnsi(control.text);
+        break;
+      case DialogControl::kButton:
+        if (control.id == IDOK) shown.accepting = shown.buttons.size();
+        if (control.id == IDCANCEL) {
+          shown.dismissing = shown.buttons.size();
+          hasCancel = true;
+        }
+        shown.buttons.push_back(winport::Utf8FromAnsi(control.text));
+        buttonIds->push_back(control.id);
+        break;
+    }
+  }
+  if (!hasCancel) shown.dismissing = shown.accepting;
+  return shown;
+}
+
+// Headless, or when tests answer every box: the dialog is written to standard error and closed at once.
+bool AnswersAtOnce() { return winport::IsHeadless() || std::getenv("WINPORT_MESSAGEBOX_ANSWER"); }
+
+size_t ShowDialog(const winport::DesktopDialog& shown) {
+  if (!AnswersAtOnce()) return winport::RunDesktopDialog(shown);
+  std::fprintf(stderr, "[%s] %s\n", shown.title.c_str(), shown.text.c_str());
+  std::fflush(stderr);
+  return winport::kDialogClosed;
+}
+
+}  // namespace
+
+void InstallDialogTemplate(WORD id, const DialogTemplate& dialog) {
+  StoredDialog stored{dialog.caption ? dialog.caption : "", {}};
+  for (const DialogControl& control : dialog.controls) {
+    stored.controls.push_back(StoredControl{control.kind, control.id, control.text ? control.text : ""});
+  }
+  DialogTemplates& all = Templates();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  all.dialogs.emplace(id, std::move(stored));
+}
+
+// A dialog closed with Escape ends even when its procedure ignores IDCANCEL: the desktop's dialog is
+// gone, and showing it again would not be what the user asked.
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
+  StoredDialog dialog;
+  if (!proc || !FindTemplate(templateName, &dialog)) return -1;
+  std::vector<int> buttonIds;
+  const winport::DesktopDialog shown = DesktopDialogOf(dialog, &buttonIds);
+  const HWND window = CreateDialogWindow(dialog, owner, instance);
+  if (!window) return -1;
+  OpenDialog open{window};
+  OpenDialogs().push_back(&open);
+  proc(window, WM_INITDIALOG, 0, param);
+  while (!open.ended) {
+    const size_t chosen = ShowDialog(shown);
+    const int command = chosen < buttonIds.size() ? buttonIds[chosen] : IDCANCEL;
+    proc(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), BN_CLICKED), 0);
+    if (chosen == winport::kDialogClosed && !open.ended) open = OpenDialog{window, true, IDCANCEL};
+  }
+  OpenDialogs().pop_back();
+  DestroyWindow(window);
+  return open.result;
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result) {
+  for (OpenDialog* open : OpenDialogs()) {
+    if (open->window != dialog) continue;
+    open->ended = true;
+    open->result = result;
+    return TRUE;
+  }
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return FALSE;
+}

@@ -1,0 +1,126 @@
+// Accelerator tables and dialog boxes from installed templates, headless: keys become commands of the
+// window named, and a dialog runs its procedure as on Windows (WM_INITDIALOG, then the command of its
+// answer until EndDialog), answering at once without a display.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win/winapi.h"
+
+namespace {
+
+constexpr WORD kTable = 7001;
+constexpr WORD kDialog = 7002;
+constexpr WORD kCommand = 104;
+
+std::vector<WPARAM> commands;
+
+LRESULT RecordCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) commands.push_back(wParam);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND CommandWindow() {
+  static HWND window = [] {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = RecordCommands;
+    windowClass.lpszClassName = "AcceleratorTarget";
+    RegisterClassExA(&windowClass);
+    return CreateWindowExA(0, "AcceleratorTarget", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  }();
+  return window;
+}
+
+struct KeyCase {
+  const char* name;
+  UINT message;
+  WPARAM key;
+  bool command;
+};
+
+class AcceleratorTest : public ::testing::TestWithParam<KeyCase> {
+ protected:
+  static void SetUpTestSuite() {
+    const ACCEL keys[] = {{FALT, '?', kCommand}, {FALT, '/', kCommand}, {FVIRTKEY, 'A', 200}};
+    InstallAcceleratorTable(kTable, keys, 3);
+  }
+};
+
+TEST_P(AcceleratorTest, TurnsTheTablesCharactersIntoCommandsOfTheWindow) {
+  HACCEL table = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(kTable));
+  ASSERT_NE(table, nullptr);
+  HWND target = CommandWindow();
+  HWND source = reinterpret_cast<HWND>(uintptr_t{0x1234});  // the window the key went to
+  MSG msg{source, GetParam().message, GetParam().key, 1 << 29, 0, {}};
+  commands.clear();
+  EXPECT_EQ(TranslateAcceleratorA(target, table, &msg) != 0, GetParam().command);
+  EXPECT_EQ(commands, GetParam().command ? std::vector<WPARAM>{MAKEWPARAM(kCommand, 1)} : std::vector<WPARAM>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AcceleratorTest,
+    ::testing::Values(KeyCase{"AltSlash", WM_SYSCHAR, '/', true}, KeyCase{"AltQuestionMark", WM_SYSCHAR, '?', true},
+                      KeyCase{"SlashWithoutAlt", WM_CHAR, '/', false}, KeyCase{"AltOtherCharacter", WM_SYSCHAR, 'a', false},
+                      KeyCase{"KeyDownOfTheKey", WM_SYSKEYDOWN, 0xBF, false},
+                      KeyCase{"VirtualKeyEntriesAreNotMatched", WM_KEYDOWN, 'A', false}),
+    [](const ::testing::TestParamInfo<KeyCase>& param) { return std::string(param.param.name); });
+
+TEST(Accelerators, AnUnknownTableIsNull) { EXPECT_EQ(LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(9999)), nullptr); }
+
+struct DialogRun {
+  std::vector<UINT> messages;
+  std::vector<WPARAM> commands;
+  LPARAM initParam = 0;
+  bool endOnCancel = true;
+};
+DialogRun run;
+
+INT_PTR RecordingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  run.messages.push_back(message);
+  if (message == WM_INITDIALOG) run.initParam = lParam;
+  if (message != WM_COMMAND) return message == WM_INITDIALOG;
+  run.commands.push_back(wParam);
+  if (run.endOnCancel && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 77);
+  return TRUE;
+}
+
+class DialogBoxTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InstallDialogTemplate(kDialog, DialogTemplate{"关于", {{DialogControl::kIcon, 0, nullptr},
+                                                         {DialogControl::kText, 0, "Tallowin Version 1.0"},
+                                                         {DialogControl::kButton, IDOK, "确定"}}});
+  }
+  void SetUp() override { run = DialogRun{}; }
+};
+
+TEST_F(DialogBoxTest, HeadlessTheDialogIsWrittenOutAndClosedThroughItsProcedure) {
+  ::testing::internal::CaptureStderr();
+  const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kDialog), nullptr, RecordingDialog, 55);
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 77);
+  EXPECT_EQ(run.messages, (std::vector<UINT>{WM_INITDIALOG, WM_COMMAND}));
+  EXPECT_EQ(run.initParam, 55);
+  EXPECT_EQ(run.commands, std::vector<WPARAM>{IDCANCEL});
+  EXPECT_NE(written.find(u8"[关于] Tallowin Version 1.0"), std::string::npos) << written;
+}
+
+// Closed without a button, the dialog ends even when its procedure ignores the cancel command.
+TEST_F(DialogBoxTest, AClosedDialogEndsWhenItsProcedureIgnoresCancel) {
+  run.endOnCancel = false;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kDialog), nullptr, RecordingDialog, 0), IDCANCEL);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run.commands, std::vector<WPARAM>{IDCANCEL});
+}
+
+TEST_F(DialogBoxTest, AnUnknownTemplateGivesMinusOneWithoutRunningTheProcedure) {
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(9999), nullptr, RecordingDialog, 0), -1);
+  EXPECT_TRUE(run.messages.empty());
+  EXPECT_FALSE(EndDialog(reinterpret_cast<HWND>(uintptr_t{0x4321}), 1));
+}
+
+}  // namespace
