@@ -1,6 +1,7 @@
 // The pet's About box as a user opens it on an X desktop: a click on the pet, then Alt+"/", shows
 // the dialog "关于" with "Tallowin Version 1.0" and a "确定" button, read back from the screen of a
-// private Xvfb server; the pet lives on while it is open and after it is closed.
+// private Xvfb server; the pet lives on while it is open and after it is closed. The pet's start-up
+// error box is as readable.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -52,12 +53,13 @@ class PetAboutTest : public ::testing::Test {
     ASSERT_TRUE(hall_.Open(block_.Name(), hallTitle_, &error)) << error;
   }
 
-  bool StartPet(ChildProcess* pet) {
+  bool StartPet(ChildProcess* pet, bool withTitle = true) {
     ChildProcess::Options options;
     options.environment = {"DISPLAY=" + server_->Name(), "SDL_VIDEODRIVER=x11",
                            "WINPORT_SCREEN=" + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight),
                            "WINPORT_DIR=" + folder_->Path() + "/winport"};
     options.outputFile = folder_->Path() + "/pet.out";
+    if (!withTitle) return pet->Start({TALLOWIN_PATH}, options);
     return pet->Start({TALLOWIN_PATH, "/Title:" + hallTitle_}, options);
   }
 
@@ -76,24 +78,19 @@ class PetAboutTest : public ::testing::Test {
     Window window = 0;
     WaitUntil([&] {
       window = client_->FindWindowOf(pet->Pid());
-      if (!window) return false;
-      const std::vector<uint32_t> pixels = client_->Capture(window, client_->Geometry(window));
-      for (uint32_t p : pixels) {
-        if ((p >> 24) == 0xFF) return true;
-      }
-      return false;
+      return window && client_->SplitOver(client_->Geometry(window), client_->Root()).above > 0;
     });
     return window ? client_->Geometry(window) : WindowGeometry{};
   }
 
-  // The About box once it is drawn (mapped, it shows its bare background first).
-  WindowGeometry WaitForAbout() {
-    WindowGeometry about;
+  // The dialog once it is drawn (mapped, it shows its bare background first).
+  WindowGeometry WaitForDialog(const char* caption = kAboutCaption) {
+    WindowGeometry dialog;
     WaitUntil([&] {
-      about = driver_->FindWindowNamed(kAboutCaption);
-      return about.width > 0 && Find(about, u8"确定").score > kReadable;
+      dialog = driver_->FindWindowNamed(caption);
+      return dialog.width > 0 && Find(dialog, u8"确定").score > kReadable;
     });
-    return about;
+    return dialog;
   }
 
   TextMatch Find(const WindowGeometry& at, const std::string& text, Face face = Face::kChinese) {
@@ -127,7 +124,7 @@ TEST_F(PetAboutTest, AltSlashOpensTheAboutBoxAndItsButtonClosesIt) {
   const WindowGeometry at = WaitForPet(&pet);
   ASSERT_GT(at.width, 0) << ReadWholeFile(folder_->Path() + "/pet.out");
   OpenAbout(at);
-  const WindowGeometry about = WaitForAbout();
+  const WindowGeometry about = WaitForDialog();
   ASSERT_GT(about.width, 0) << ReadWholeFile(folder_->Path() + "/pet.out");
   EXPECT_GT(Find(about, "Tallowin Version 1.0", Face::kLatin).score, kReadable);
   EXPECT_GT(Find(about, u8"确定").score, kReadable);
@@ -140,7 +137,7 @@ TEST_F(PetAboutTest, AltSlashOpensTheAboutBoxAndItsButtonClosesIt) {
   EXPECT_TRUE(pet.Running()) << "the About box does not end the pet";
 
   OpenAbout(at);
-  const WindowGeometry again = WaitForAbout();
+  const WindowGeometry again = WaitForDialog();
   ASSERT_GT(again.width, 0) << "the pet takes the key again once the box is closed";
   driver_->MovePointer(again.x + again.width / 2, again.y + again.height / 2);
   driver_->FocusUnderPointer();  // as a window manager gives the new dialog the keys
@@ -160,6 +157,19 @@ TEST_F(PetAboutTest, ASlashWithoutAltOpensNothing) {
   driver_->PressKey(XK_slash);
   EXPECT_FALSE(WaitUntil([&] { return driver_->FindWindowNamed(kAboutCaption).width > 0; }, 2000));
   EXPECT_TRUE(pet.Running());
+}
+
+// Started without a command line, the pet says so in a box the user can read, and ends once it is
+// answered.
+TEST_F(PetAboutTest, TheStartUpErrorIsReadable) {
+  ChildProcess pet;
+  ASSERT_TRUE(StartPet(&pet, false));
+  const WindowGeometry box = WaitForDialog(u8"错误");
+  ASSERT_GT(box.width, 0) << ReadWholeFile(folder_->Path() + "/pet.out");
+  EXPECT_GT(Find(box, u8"参数异常,启动失败!").score, kReadable);
+  const TextMatch ok = Find(box, u8"确定");
+  driver_->ClickAt(box.x + ok.x, box.y + ok.y);
+  EXPECT_EQ(pet.Wait(kLimitMs), 0);
 }
 
 }  // namespace

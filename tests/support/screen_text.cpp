@@ -32,6 +32,13 @@ struct Ink {
   std::vector<uint8_t> coverage;
 };
 
+// A small size of the Chinese face is a bitmap of its own, one bit a pixel.
+uint8_t Coverage(const FT_Bitmap& bitmap, unsigned row, unsigned column) {
+  const unsigned char* line = bitmap.buffer + row * static_cast<unsigned>(bitmap.pitch);
+  if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return (line[column / 8] >> (7 - column % 8)) & 1 ? 255 : 0;
+  return line[column];
+}
+
 // Draws the glyphs along one baseline into a canvas with room to spare.
 Ink DrawGlyphs(FT_Face face, const std::vector<uint32_t>& points, int pixelSize, FT_Int32 hinting) {
   Ink ink;
@@ -48,11 +55,7 @@ Ink DrawGlyphs(FT_Face face, const std::vector<uint32_t>& points, int pixelSize,
         const int x = penX + slot->bitmap_left + static_cast<int>(column);
         const int y = baseline - slot->bitmap_top + static_cast<int>(row);
         if (x < 0 || y < 0 || x >= ink.width || y >= ink.height) continue;
-        uint8_t value = slot->bitmap.buffer[row * static_cast<unsigned>(slot->bitmap.pitch) + column];
-        if (slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-          value = (slot->bitmap.buffer[row * static_cast<unsigned>(slot->bitmap.pitch) + column / 8] >>
-                   (7 - column % 8)) & 1 ? 255 : 0;
-        }
+        const uint8_t value = Coverage(slot->bitmap, row, column);
         uint8_t& cell = ink.coverage[static_cast<size_t>(y) * ink.width + x];
         cell = std::max(cell, value);
       }
