@@ -15,6 +15,7 @@
 #include "tests/pet/desktop_driver.h"
 #include "tests/pet/x_display.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/shared_block_name.h"
 #include "tools/hallsim/hall_link.h"
@@ -59,8 +60,8 @@ class PetAboutTest : public ::testing::Test {
                            "WINPORT_SCREEN=" + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight),
                            "WINPORT_DIR=" + folder_->Path() + "/winport"};
     options.outputFile = folder_->Path() + "/pet.out";
-    if (!withTitle) return pet->Start({TALLOWIN_PATH}, options);
-    return pet->Start({TALLOWIN_PATH, "/Title:" + hallTitle_}, options);
+    if (!withTitle) return pet->Start({FromProgramFolder(TALLOWIN_PATH)}, options);
+    return pet->Start({FromProgramFolder(TALLOWIN_PATH), "/Title:" + hallTitle_}, options);
   }
 
   // Pumps the hall window's messages until the condition holds or the limit passes.
