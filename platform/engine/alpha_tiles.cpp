@@ -16,29 +16,33 @@ uint16_t Tile(int left, int right, int top, int bottom, bool opaque) {
 
 }  // namespace
 
-AlphaTiles::AlphaTiles(const uint32_t* pixels, int width, int height)
+AlphaTiles::AlphaTiles(const uint32_t* pixels, int width, int height, int stride)
     : width_(width),
       height_(height),
       columns_((width + kSide - 1) / kSide),
       rows_((height + kSide - 1) / kSide),
       tiles_(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0),
       translucentTiles_(columns_ * rows_) {
-  if (pixels) Update(pixels, TexelRect{0, 0, width, height});
+  if (!pixels) return;
+  for (int row = 0; row < rows_; ++row) {
+    for (int column = 0; column < columns_; ++column) Summarise(pixels, stride, column, row);
+  }
 }
 
 void AlphaTiles::Update(const uint32_t* pixels, const TexelRect& part) {
   for (int row = part.top / kSide; row * kSide < part.bottom; ++row) {
-    for (int column = part.left / kSide; column * kSide < part.right; ++column) Summarise(pixels, column, row);
+    for (int column = part.left / kSide; column * kSide < part.right; ++column)
+      Summarise(pixels, width_, column, row);
   }
 }
 
-void AlphaTiles::Summarise(const uint32_t* pixels, int column, int row) {
+void AlphaTiles::Summarise(const uint32_t* pixels, int stride, int column, int row) {
   const int x0 = column * kSide, y0 = row * kSide;
   const int x1 = std::min(x0 + kSide, width_), y1 = std::min(y0 + kSide, height_);
   int left = kSide, right = -1, top = kSide, bottom = -1;
   bool opaque = true;
   for (int y = y0; y < y1; ++y) {
-    const uint32_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    const uint32_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
     for (int x = x0; x < x1; ++x) {
       const uint32_t alpha = line[x] >> 24;
       opaque = opaque && alpha == 255;

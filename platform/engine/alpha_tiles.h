@@ -19,7 +19,9 @@ struct TexelRect {
 class AlphaTiles {
  public:
   // ARGB pixels, width * height of them, top row first; null for a texture of zeros.
-  AlphaTiles(const uint32_t* pixels, int width, int height);
+  AlphaTiles(const uint32_t* pixels, int width, int height) : AlphaTiles(pixels, width, height, width) {}
+  // The same, with rows stride pixels apart (a texture inside a larger picture).
+  AlphaTiles(const uint32_t* pixels, int width, int height, int stride);
 
   // Takes in new pixels (all of the texture's, as above) inside part.
   void Update(const uint32_t* pixels, const TexelRect& part);
@@ -30,7 +32,7 @@ class AlphaTiles {
   bool Opaque() const { return translucentTiles_ == 0; }
 
  private:
-  void Summarise(const uint32_t* pixels, int column, int row);
+  void Summarise(const uint32_t* pixels, int stride, int column, int row);
 
   int width_;
   int height_;

@@ -82,3 +82,28 @@ void PacketUnscramble(uint8_t* data, size_t size) {
   }
   for (size_t i = 0; i < size; ++i) data[i] = kInverse[data[i]];
 }
+
+size_t PacketPieceStart(size_t offset) {
+  const size_t word = offset / 4 * 4;
+  return word >= 4 ? word - 4 : 0;
+}
+
+size_t PacketPieceEnd(size_t end, size_t fileSize) {
+  const size_t rounded = (end + 3) / 4 * 4;
+  return rounded < fileSize ? rounded : fileSize;
+}
+
+void PacketUnscramblePiece(const uint8_t* piece, size_t storedFrom, size_t fileSize, size_t offset, size_t count,
+                           uint8_t* out) {
+  const size_t keyed = KeyedWordCount(fileSize);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = offset + i;
+    const size_t word = at / 4;
+    uint8_t plain = piece[at - storedFrom];
+    if (word < keyed) {
+      const uint32_t key = word == 0 ? kStartKey : NextKey(ReadWord(piece + 4 * (word - 1) - storedFrom));
+      plain = static_cast<uint8_t>((ReadWord(piece + 4 * word - storedFrom) ^ key) >> (8 * (at % 4)));
+    }
+    out[i] = kInverse[plain];
+  }
+}

@@ -11,3 +11,11 @@ void PacketScramble(uint8_t* data, size_t size);
 
 // Turns the stored form back into plain bytes, in place.
 void PacketUnscramble(uint8_t* data, size_t size);
+
+// Plain bytes [offset, offset + count) of a stored file of fileSize bytes, from a piece of its stored
+// form that begins at storedFrom = PacketPieceStart(offset) and reaches PacketPieceEnd(offset + count,
+// fileSize): a word's key comes from the stored word before it, so any piece can be read alone.
+size_t PacketPieceStart(size_t offset);
+size_t PacketPieceEnd(size_t end, size_t fileSize);
+void PacketUnscramblePiece(const uint8_t* piece, size_t storedFrom, size_t fileSize, size_t offset, size_t count,
+                           uint8_t* out);

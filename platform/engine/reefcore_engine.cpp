@@ -16,6 +16,8 @@
 
 #include "platform/win/text_convert.h"
 #include "platform/engine/image_decoder.h"
+#include "platform/engine/png_check.h"
+#include "platform/engine/stored_file.h"
 #include "platform/engine/key_map.h"
 #include "platform/engine/packet_scramble.h"
 #include "platform/engine/png_writer.h"
@@ -820,23 +822,43 @@ HTEXTURE ReefCore::Target_GetTexture(HTARGET target) { return textures_.TargetTe
 HTEXTURE ReefCore::Texture_Create(int width, int height) { return textures_.Create(width, height); }
 
 HTEXTURE ReefCore::Texture_Load(const char* filename, uint32_t size, bool /*mipmap*/) {
+  if (filename && size == 0) {
+    if (const HTEXTURE tex = LoadUndecoded(filename)) return tex;
+  }
   bool owned = false;
   const void* data = LoadSource("Texture_Load", filename, &size, &owned);
   if (!data) return 0;
+  const HTEXTURE tex = LoadDecoded(filename, static_cast<const uint8_t*>(data), size, owned);
+  if (owned) Resource_Free(const_cast<void*>(data));
+  return tex;
+}
+
+HTEXTURE ReefCore::LoadDecoded(const char* filename, const uint8_t* data, uint32_t size, bool fromFile) {
   DecodedImage image;
   std::string error;
-  HTEXTURE tex = 0;
-  if (DecodeImage(static_cast<const uint8_t*>(data), size, TextureStore::kMaxSide, &image, &error)) {
-    tex = owned ? textures_.CreateFromFile(image.width, image.height, std::move(image.pixels), filename,
-                                           packetFiles_ && EndsWithPacket(filename))
-                : textures_.CreateFromPixels(image.width, image.height, std::move(image.pixels));
-  } else if (owned) {
+  if (DecodeImage(data, size, TextureStore::kMaxSide, &image, &error)) {
+    return fromFile ? textures_.CreateFromFile(image.width, image.height, std::move(image.pixels), filename,
+                                               packetFiles_ && EndsWithPacket(filename))
+                    : textures_.CreateFromPixels(image.width, image.height, std::move(image.pixels));
+  }
+  if (fromFile) {
     LogFailureOnce("Texture_Load", filename, "is not an image that can be read (" + error + ")");
   } else {
     log_.Writef("Texture_Load: memory block is not an image that can be read (%s)", error.c_str());
   }
-  if (owned) Resource_Free(const_cast<void*>(data));
-  return tex;
+  return 0;
+}
+
+// A picture too large for the atlas keeps no pixels until it is drawn or locked, so it is not decoded
+// while it loads; that a PNG file is whole is told from its chunk headers.
+HTEXTURE ReefCore::LoadUndecoded(const char* filename) {
+  if (!*filename) return 0;
+  const bool packet = packetFiles_ && EndsWithPacket(filename);
+  StoredFile file(ResolveWindowsPath(filename), packet);
+  int width = 0, height = 0;
+  const FileBytes read = [&file](size_t offset, size_t count, uint8_t* out) { return file.Read(offset, count, out); };
+  if (!file.IsOpen() || !PngIsWhole(read, file.Size(), &width, &height)) return 0;
+  return textures_.CreateUndecoded(width, height, filename, packet);
 }
 
 void ReefCore::Texture_Free(HTEXTURE tex) {

@@ -140,6 +140,12 @@ class ReefCore final : public HGE {
   // Resource_Load for a loader: the file's bytes (or the caller's block when size > 0). owned is set when
   // the result must be given back with Resource_Free.
   const void* LoadSource(const char* what, const char* filename, uint32_t* size, bool* owned);
+  // A texture from an image file that decodes only when its pixels are first needed; 0 when the file
+  // must be decoded now (an image for the atlas, or one that cannot be checked whole without decoding).
+  HTEXTURE LoadUndecoded(const char* filename);
+  // A texture decoded now from the file's bytes or from the caller's memory block; 0 with a log line
+  // when they are no image that can be read.
+  HTEXTURE LoadDecoded(const char* filename, const uint8_t* data, uint32_t size, bool fromFile);
   // The texture store's reloader: the pixels of an image file, read as Texture_Load read it.
   bool ReloadImage(const std::string& file, bool packet, std::vector<uint32_t>* pixels);
   // Resource_Load on behalf of a loader, whose name the log line carries.
@@ -154,7 +160,8 @@ class ReefCore final : public HGE {
   EngineLog log_;
   TextureStore textures_{log_};
   GfxRenderer renderer_{textures_, log_};
-  SoundMixer sound_{log_};
+  DecodeWorkers decoders_{DecodeWorkers::DefaultThreads()};
+  SoundMixer sound_{log_, decoders_};
   InputState input_;
   // REEFCORE_INPUT's steps and the number of the frame being started (1 = the first of System_Start).
   InputScript inputScript_;

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/engine/wav_check.h"
+
 namespace {
 
 constexpr int kChannels = 64;
@@ -51,7 +53,7 @@ void SoundMixer::Close() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!open_) return;
   Mix_HaltChannel(-1);
-  for (auto& entry : sounds_) Mix_FreeChunk(entry.second.chunk);
+  for (auto& entry : sounds_) Mix_FreeChunk(ChunkOf(entry.first, entry.second));
   sounds_.clear();
   channels_.clear();
   Mix_CloseAudio();
@@ -60,33 +62,63 @@ void SoundMixer::Close() {
   open_ = false;
 }
 
+Mix_Chunk* SoundMixer::Decode(const void* data, uint32_t size, std::string* error) {
+  SDL_RWops* rw =
+      data && size > 0 && size <= INT32_MAX ? SDL_RWFromConstMem(data, static_cast<int>(size)) : nullptr;
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!chunk) {
+    *error = rw ? Mix_GetError() : "empty";
+    return nullptr;
+  }
+  // The mixer keeps its conversion buffer, several times the converted sound: keep only the sound.
+  if (chunk->allocated && chunk->alen > 0) {
+    if (void* exact = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(exact);
+  }
+  return chunk;
+}
+
 uintptr_t SoundMixer::Load(const void* data, uint32_t size, std::string* error) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!open_) {
     *error = "no audio";
     return 0;
   }
-  SDL_RWops* rw =
-      data && size > 0 && size <= INT32_MAX ? SDL_RWFromConstMem(data, static_cast<int>(size)) : nullptr;
-  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-  if (!chunk) {
-    *error = rw ? Mix_GetError() : "empty";
+  Sound sound;
+  if (data && IsPlainPcmWav(static_cast<const uint8_t*>(data), size)) {
+    auto decoding = std::make_shared<Decoding>();
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    decoding->file.assign(bytes, bytes + size);
+    sound.job = workers_.Submit([decoding] {
+      decoding->chunk = Decode(decoding->file.data(), static_cast<uint32_t>(decoding->file.size()), &decoding->error);
+      decoding->file = std::vector<uint8_t>();
+    });
+    sound.decoding = std::move(decoding);
+  } else if (!(sound.chunk = Decode(data, size, error))) {
     return 0;
   }
-  // The mixer keeps its conversion buffer, several times the converted sound: keep only the sound.
-  if (chunk->allocated && chunk->alen > 0) {
-    if (void* exact = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(exact);
-  }
   const uintptr_t handle = nextHandle_++;
-  sounds_[handle].chunk = chunk;
+  sounds_[handle] = std::move(sound);
   return handle;
+}
+
+Mix_Chunk* SoundMixer::ChunkOf(uintptr_t handle, Sound& sound) {
+  if (!sound.job) return sound.chunk;
+  DecodeWorkers::Wait(sound.job);
+  sound.chunk = sound.decoding->chunk;
+  if (!sound.chunk) {
+    log_.Writef("Sound: sound %zu cannot be decoded (%s)", static_cast<size_t>(handle),
+                sound.decoding->error.c_str());
+  }
+  sound.job.reset();
+  sound.decoding.reset();
+  return sound.chunk;
 }
 
 void SoundMixer::Free(uintptr_t sound) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = sounds_.find(sound);
   if (it == sounds_.end()) return;
-  Mix_FreeChunk(it->second.chunk);  // halts the channels that play it
+  Mix_FreeChunk(ChunkOf(sound, it->second));  // halts the channels that play it
   sounds_.erase(it);
 }
 
@@ -100,8 +132,9 @@ HCHANNEL SoundMixer::Play(uintptr_t sound, Kind kind, int loops, int volume) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!open_) return 0;
   auto it = sounds_.find(sound);
-  if (it == sounds_.end()) return 0;
-  const int channel = Mix_PlayChannel(-1, it->second.chunk, loops);
+  Mix_Chunk* chunk = it == sounds_.end() ? nullptr : ChunkOf(sound, it->second);
+  if (!chunk) return 0;
+  const int channel = Mix_PlayChannel(-1, chunk, loops);
   if (channel < 0 || static_cast<size_t>(channel) >= channels_.size()) {
     if (channel >= 0) Mix_HaltChannel(channel);
     log_.Write("Sound: no free channel");

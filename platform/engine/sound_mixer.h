@@ -4,6 +4,8 @@
 // the engine states HGE_FXVOLUME and HGE_STREAMVOLUME (0-100) and apply to channels already playing.
 // Without an audio device the mixer plays silent on SDL's dummy driver; only when even that cannot open
 // does every call do nothing and loads give 0.
+// A plain PCM WAV file, whose header tells that it decodes, is decoded on the decode workers while the
+// loader goes on; whatever first uses the sound waits for it.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -14,12 +16,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/decode_workers.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/reefcore.h"
 
 class SoundMixer {
  public:
-  explicit SoundMixer(EngineLog& log) : log_(log) {}
+  SoundMixer(EngineLog& log, DecodeWorkers& workers) : log_(log), workers_(workers) {}
   SoundMixer(const SoundMixer&) = delete;
   SoundMixer& operator=(const SoundMixer&) = delete;
   ~SoundMixer() { Close(); }
@@ -50,9 +53,17 @@ class SoundMixer {
 
  private:
   enum class Kind { kEffect, kStream };
+  // A sound being decoded on the workers: its file's bytes, then the decoded chunk.
+  struct Decoding {
+    std::vector<uint8_t> file;
+    Mix_Chunk* chunk = nullptr;
+    std::string error;
+  };
   struct Sound {
     Mix_Chunk* chunk = nullptr;
     int amplification = 50;
+    std::shared_ptr<Decoding> decoding;
+    DecodeWorkers::JobHandle job;
   };
   struct ChannelUse {
     Kind kind = Kind::kEffect;
@@ -61,12 +72,16 @@ class SoundMixer {
   };
 
   static bool OpenDevice(const char* driver, std::string* why);
+  static Mix_Chunk* Decode(const void* data, uint32_t size, std::string* error);
+  // The sound's chunk, waiting for its decoding first; null when it could not be decoded.
+  Mix_Chunk* ChunkOf(uintptr_t handle, Sound& sound);
   static int Clamp(int volume) { return volume < 0 ? 0 : (volume > 100 ? 100 : volume); }
   HCHANNEL Play(uintptr_t sound, Kind kind, int loops, int volume);
   int EffectiveVolume(const ChannelUse& use) const;
   void ApplyVolumes(Kind kind);
 
   EngineLog& log_;
+  DecodeWorkers& workers_;
   std::mutex mutex_;
   bool open_ = false;
   uintptr_t nextHandle_ = 1;

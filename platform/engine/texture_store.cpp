@@ -71,7 +71,6 @@ HTEXTURE TextureStore::CreateFromPixels(int width, int height, std::vector<uint3
   texture->width = width;
   texture->height = height;
   texture->pixels = std::move(pixels);
-  texture->alpha = std::make_unique<AlphaTiles>(texture->pixels.data(), width, height);
   texture->dirty.Add(0, 0, width, height);
   return Add(std::move(texture));
 }
@@ -94,12 +93,25 @@ HTEXTURE TextureStore::CreateFromFile(int width, int height, std::vector<uint32_
   return tex;
 }
 
+HTEXTURE TextureStore::CreateUndecoded(int width, int height, std::string file, bool packet) {
+  if (!ValidSize(width, height) || Small(width, height) || file.empty()) return 0;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!reloader_) return 0;
+  auto texture = std::make_unique<Texture>();
+  texture->width = width;
+  texture->height = height;
+  texture->file = std::move(file);
+  texture->filePacket = packet;
+  texture->dirty.Add(0, 0, width, height);
+  return Add(std::move(texture));
+}
+
 bool TextureStore::EnsurePixels(Texture& texture) {
   if (!texture.pixels.empty() || texture.file.empty()) return true;
   std::vector<uint32_t> pixels;
   if (!reloader_(texture.file, texture.filePacket, &pixels) ||
       pixels.size() != static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height)) {
-    log_.Writef("Texture: %s cannot be read again; the texture is lost", texture.file.c_str());
+    log_.Writef("Texture: %s cannot be decoded; the texture is lost", texture.file.c_str());
     texture.file.clear();
     return false;
   }
@@ -137,7 +149,6 @@ HTEXTURE TextureStore::CreateInPage(int width, int height, const uint32_t* pixel
   texture->page = page->handle;
   texture->pageX = x + 1;
   texture->pageY = y + 1;
-  texture->alpha = std::make_unique<AlphaTiles>(pixels, width, height);
   if (pixels) {
     WriteToPage(*texture, pixels, 0, 0, width, height);
   } else {
@@ -225,7 +236,8 @@ bool TextureStore::AlphaOf(HTEXTURE tex, const TexelRect* region, TexelRect* vis
   constexpr size_t kMaxRegions = 1024;
   std::lock_guard<std::mutex> lock(mutex_);
   Texture* texture = FindTexture(tex);
-  if (!texture || !texture->alpha || (texture->locked && !texture->lockReadonly)) return false;
+  if (!texture || texture->target || (texture->locked && !texture->lockReadonly)) return false;
+  if (!texture->alpha && !SummariseAlpha(*texture)) return false;
   *opaque = texture->alpha->Opaque();
   if (!region) return true;
   const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(region->left)) |
@@ -240,6 +252,24 @@ bool TextureStore::AlphaOf(HTEXTURE tex, const TexelRect* region, TexelRect* vis
   if (texture->visibleIn.size() >= kMaxRegions) texture->visibleIn.clear();
   *visible = texture->alpha->Bounds(*region);
   texture->visibleIn.emplace(key, *visible);
+  return true;
+}
+
+// Built when first asked for: most textures are drawn from only a while after they are loaded, and some
+// never. A texture that keeps its pixels in its file is decoded here for its first drawing, which needs
+// them next.
+bool TextureStore::SummariseAlpha(Texture& texture) {
+  if (texture.page) {
+    const Texture* page = FindAny(texture.page);
+    if (!page) return false;
+    const uint32_t* origin =
+        page->pixels.data() + static_cast<size_t>(texture.pageY) * kPageSide + texture.pageX;
+    texture.alpha = std::make_unique<AlphaTiles>(origin, texture.width, texture.height, kPageSide);
+    return true;
+  }
+  if (!EnsurePixels(texture) || texture.pixels.empty()) return false;
+  texture.alpha = std::make_unique<AlphaTiles>(texture.pixels.data(), texture.width, texture.height);
+  if (texture.gl && texture.dirty.Empty()) DropPixels(texture);  // already up: decoded for this alone
   return true;
 }
 

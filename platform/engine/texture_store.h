@@ -48,6 +48,10 @@ class TextureStore {
   // pixels on the CPU while they are not needed: they are decoded from the file again for its first
   // drawing (and dropped once uploaded) and for locks; once written, they stay.
   HTEXTURE CreateFromFile(int width, int height, std::vector<uint32_t> pixels, std::string file, bool packet);
+  // A texture too large for the atlas whose pixels are decoded from the file only when first needed;
+  // the caller has made sure that the file holds a whole image of this size. 0 when the texture cannot
+  // be kept that way (no reloader, a size for the atlas).
+  HTEXTURE CreateUndecoded(int width, int height, std::string file, bool packet);
   void Free(HTEXTURE tex);
   bool GetSize(HTEXTURE tex, int* width, int* height);
   uint32_t* Lock(HTEXTURE tex, bool readonly, int left, int top, int width, int height);
@@ -118,7 +122,7 @@ class TextureStore {
     std::string file;  // the image file to decode the pixels from again; empty once written
     bool filePacket = false;
     uint64_t drawnInFrame = 0;  // frame_ when last prepared for drawing
-    std::unique_ptr<AlphaTiles> alpha;  // none for a render target's texture
+    std::unique_ptr<AlphaTiles> alpha;  // made when first asked for; never for a render target's texture
     std::unordered_map<uint64_t, TexelRect> visibleIn;  // AlphaOf's answers, by region
   };
   struct Target {
@@ -141,6 +145,7 @@ class TextureStore {
   void WriteToPage(Texture& texture, const uint32_t* pixels, int left, int top, int width, int height);
   void FreeFromPage(Texture& texture);
   void UploadOwnCopy(Texture& texture);
+  bool SummariseAlpha(Texture& texture);
   // The pixels of a texture that keeps them in its file, decoded; false when they cannot be.
   bool EnsurePixels(Texture& texture);
   void DropPixels(Texture& texture);

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +131,48 @@ TEST_F(ContentOnTheEngine, EveryManifestNameGivesItsObject) {
       ADD_FAILURE() << "unknown kind " << e.kind;
     }
   }
+  EXPECT_EQ(NewLogLines(), "");
+}
+
+// Pictures load as they decode, whether the engine decoded them at once or keeps them in their files
+// until first needed: the pixels of each, locked, are those of its file's bytes decoded now.
+TEST_F(ContentOnTheEngine, EveryPictureHoldsThePixelsOfItsFile) {
+  int pictures = 0, large = 0;
+  for (const ManifestEntry& e : manifest_) {
+    const SpriteParams* params = nullptr;
+    if (e.kind == "sprite") {
+      if (auto* desc = dynamic_cast<SpriteDesc*>(resources_->FindResource(kResSprite, e.name)))
+        params = &desc->sprite;
+    } else if (e.kind == "animation") {
+      if (auto* desc = dynamic_cast<AnimationDesc*>(resources_->FindResource(kResAnimation, e.name)))
+        params = &desc->sprite;
+    }
+    if (!params) continue;
+    const auto* declared = dynamic_cast<TextureDesc*>(resources_->FindResource(kResTexture, params->texture));
+    const std::string file = declared ? declared->filename : params->texture;
+    const HTEXTURE tex = resources_->GetTexture(params->texture.c_str(), declared ? declared->resgroup : 0);
+    ASSERT_NE(tex, 0u) << e.name;
+    uint32_t size = 0;
+    void* bytes = hge_->Resource_Load(file.c_str(), &size);
+    ASSERT_NE(bytes, nullptr) << file;
+    const HTEXTURE now = hge_->Texture_Load(static_cast<const char*>(bytes), size);
+    hge_->Resource_Free(bytes);
+    const int width = hge_->Texture_GetWidth(tex), height = hge_->Texture_GetHeight(tex);
+    ASSERT_EQ(width, hge_->Texture_GetWidth(now)) << file;
+    ASSERT_EQ(height, hge_->Texture_GetHeight(now)) << file;
+    const uint32_t* loaded = hge_->Texture_Lock(tex, true);
+    const uint32_t* decoded = hge_->Texture_Lock(now, true);
+    ASSERT_NE(loaded, nullptr) << file;
+    ASSERT_NE(decoded, nullptr) << file;
+    EXPECT_TRUE(std::equal(loaded, loaded + static_cast<size_t>(width) * height, decoded)) << file;
+    hge_->Texture_Unlock(now);
+    hge_->Texture_Unlock(tex);
+    hge_->Texture_Free(now);
+    ++pictures;
+    large += width > 128 || height > 128;
+  }
+  EXPECT_GT(large, 0);
+  EXPECT_GT(pictures, large);
   EXPECT_EQ(NewLogLines(), "");
 }
 

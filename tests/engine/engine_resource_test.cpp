@@ -50,6 +50,16 @@ std::vector<uint8_t> PngBytes() {
   return bytes;
 }
 
+// A picture too large for the atlas: 200 x 200 of noise.
+std::vector<uint8_t> LargePngBytes() {
+  std::vector<uint32_t> pixels(200 * 200);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint32_t>(i * 2654435761u) | 0xFF000000u;
+  WritePngFile("large-source.png", pixels.data(), 200, 200);
+  std::vector<uint8_t> bytes = ReadFile("large-source.png");
+  std::filesystem::remove("large-source.png");
+  return bytes;
+}
+
 class EngineResourceTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -216,6 +226,8 @@ std::vector<uint8_t> GifWithFrame(uint32_t width, uint32_t height) {
 
 TEST_F(EngineResourceTest, HugeBrokenAndForeignImagesGiveZeroAndOneLogLineEach) {
   const std::vector<uint8_t> png = PngBytes();
+  const std::vector<uint8_t> large = LargePngBytes();
+  hge_->System_SetState(HGE_PACKETFILES, true);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -231,6 +243,8 @@ TEST_F(EngineResourceTest, HugeBrokenAndForeignImagesGiveZeroAndOneLogLineEach) 
       {"layers.xcf", ImageData("layers.xcf"), "not a PNG, JPEG, BMP or GIF"},
       {"truncated.png", std::vector<uint8_t>(png.begin(), png.end() - 20), "PNG"},
       {"header-only.png", std::vector<uint8_t>(png.begin(), png.begin() + 33), "PNG"},
+      {"cut-large.png", std::vector<uint8_t>(large.begin(), large.end() - 20), "PNG"},
+      {"cut-large.packet", Scrambled(std::vector<uint8_t>(large.begin(), large.begin() + large.size() / 2)), "PNG"},
       {"text.png", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, "not an image"},
   };
   for (const Case& c : cases) WriteFile(c.name, c.bytes);

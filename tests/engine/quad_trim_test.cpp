@@ -170,6 +170,20 @@ TEST(AlphaTilesTest, TheRectangleOfARegionHoldsWhatShowsThereAndAtMostATileMore)
   }
 }
 
+// A texture inside a larger picture (an atlas page) is summarised as a picture of its own would be.
+TEST(AlphaTilesTest, ATextureInsideALargerPictureIsSummarisedAsAloneWithItsRows) {
+  const std::vector<uint32_t> alone = Texels({{3, 2}, {35, 18}, {21, 7}});
+  std::vector<uint32_t> page(64 * 30, 0xFFFFFFFF);
+  for (int y = 0; y < 20; ++y)
+    std::copy_n(alone.begin() + y * 40, 40, page.begin() + (y + 5) * 64 + 9);
+  const AlphaTiles inPage(page.data() + 5 * 64 + 9, 40, 20, 64);
+  const AlphaTiles own(alone.data(), 40, 20);
+  for (const TexelRect region : {TexelRect{0, 0, 40, 20}, TexelRect{0, 0, 30, 20}, TexelRect{16, 4, 40, 9}}) {
+    EXPECT_EQ(inPage.Bounds(region), own.Bounds(region));
+  }
+  EXPECT_EQ(inPage.Opaque(), own.Opaque());
+}
+
 TEST(AlphaTilesTest, WrittenTexelsAndOpacityAreTakenIn) {
   std::vector<uint32_t> pixels(40 * 20, 0xFF123456);
   AlphaTiles tiles(pixels.data(), 40, 20);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace {
@@ -95,3 +96,39 @@ TEST(PacketScramble, WordCountWrapsAtSixteenBits) {
 }
 
 }  // namespace
+
+// A piece read alone turns back into the same bytes as the whole file does, wherever it lies: at the
+// start, across word boundaries, past the keyed words, at the end.
+struct PieceCase {
+  const char* name;
+  size_t fileSize;
+  size_t offset;
+  size_t count;
+};
+
+class PacketPiece : public ::testing::TestWithParam<PieceCase> {};
+
+TEST_P(PacketPiece, MatchesTheWholeFileTurnedBack) {
+  const PieceCase& c = GetParam();
+  const auto plain = Counting(c.fileSize);
+  auto stored = plain;
+  PacketScramble(stored.data(), stored.size());
+  const size_t from = PacketPieceStart(c.offset);
+  const size_t end = PacketPieceEnd(c.offset + c.count, c.fileSize);
+  ASSERT_LE(from, c.offset);
+  ASSERT_LE(end, c.fileSize);
+  const std::vector<uint8_t> piece(stored.begin() + static_cast<long>(from), stored.begin() + static_cast<long>(end));
+  std::vector<uint8_t> out(c.count);
+  PacketUnscramblePiece(piece.data(), from, c.fileSize, c.offset, c.count, out.data());
+  EXPECT_EQ(out, std::vector<uint8_t>(plain.begin() + static_cast<long>(c.offset),
+                                      plain.begin() + static_cast<long>(c.offset + c.count)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, PacketPiece,
+    ::testing::Values(PieceCase{"FirstBytes", 1000, 0, 33}, PieceCase{"OneByteInsideAWord", 1000, 6, 1},
+                      PieceCase{"AcrossWords", 1000, 13, 11}, PieceCase{"LastBytes", 1001, 990, 11},
+                      PieceCase{"WholeFile", 64, 0, 64}, PieceCase{"PastTheKeyedWords", 262160, 262150, 10},
+                      PieceCase{"KeyedCountWrapped", 300001, 30001, 40},
+                      PieceCase{"PastTheWrappedKeyedWords", 300001, 120000, 40}),
+    [](const ::testing::TestParamInfo<PieceCase>& param) { return std::string(param.param.name); });

@@ -1,0 +1,158 @@
+// What the engine tells from a file's headers alone, before it decides to decode the file later: a
+// whole PNG image and its size, and a WAV file of plain PCM samples.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/png_check.h"
+#include "platform/engine/png_writer.h"
+#include "platform/engine/wav_check.h"
+
+namespace {
+
+std::vector<uint8_t> ReadBytes(const char* path) {
+  std::vector<uint8_t> bytes;
+  if (FILE* f = std::fopen(path, "rb")) {
+    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// A real PNG file of 300 x 200 noise, large enough for several image data chunks.
+const std::vector<uint8_t>& WholePng() {
+  static const std::vector<uint8_t> bytes = [] {
+    std::vector<uint32_t> pixels(300 * 200);
+    uint32_t state = 12345;
+    for (uint32_t& p : pixels) p = state = state * 1664525u + 1013904223u;
+    const char* path = "file-check-source.png";
+    WritePngFile(path, pixels.data(), 300, 200);
+    std::vector<uint8_t> out = ReadBytes(path);
+    std::remove(path);
+    return out;
+  }();
+  return bytes;
+}
+
+std::vector<uint8_t> Edited(std::vector<uint8_t> bytes, const std::function<void(std::vector<uint8_t>&)>& edit) {
+  edit(bytes);
+  return bytes;
+}
+
+struct PngCase {
+  const char* name;
+  std::function<std::vector<uint8_t>()> bytes;
+  bool whole;
+};
+
+class PngCheck : public ::testing::TestWithParam<PngCase> {};
+
+TEST_P(PngCheck, TellsAWholeFileAndItsSize) {
+  const std::vector<uint8_t> bytes = GetParam().bytes();
+  size_t reads = 0;
+  const FileBytes read = [&](size_t offset, size_t count, uint8_t* out) {
+    ++reads;
+    if (offset > bytes.size() || count > bytes.size() - offset) return false;
+    std::copy_n(bytes.begin() + static_cast<long>(offset), count, out);
+    return true;
+  };
+  int width = 0, height = 0;
+  EXPECT_EQ(PngIsWhole(read, bytes.size(), &width, &height), GetParam().whole);
+  if (GetParam().whole) {
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 200);
+  }
+  EXPECT_LT(reads, 64u) << "chunk headers only";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PngCheck,
+    ::testing::Values(
+        PngCase{"Whole", [] { return WholePng(); }, true},
+        PngCase{"CutBeforeTheEnd", [] { return Edited(WholePng(), [](auto& b) { b.resize(b.size() - 12); }); }, false},
+        PngCase{"CutInTheImageData", [] { return Edited(WholePng(), [](auto& b) { b.resize(b.size() / 2); }); },
+                false},
+        PngCase{"HeaderOnly", [] { return Edited(WholePng(), [](auto& b) { b.resize(33); }); }, false},
+        PngCase{"Empty", [] { return std::vector<uint8_t>(); }, false},
+        PngCase{"WrongSignature", [] { return Edited(WholePng(), [](auto& b) { b[1] = 'Q'; }); }, false},
+        PngCase{"ZeroWidth", [] { return Edited(WholePng(), [](auto& b) { b[16] = b[17] = b[18] = b[19] = 0; }); },
+                false},
+        PngCase{"ImageDataRenamed",
+                [] {
+                  return Edited(WholePng(), [](auto& b) {
+                    for (size_t i = 8; i + 4 <= b.size(); ++i)
+                      if (b[i] == 'I' && b[i + 1] == 'D' && b[i + 2] == 'A' && b[i + 3] == 'T') b[i + 1] = 'x';
+                  });
+                },
+                false},
+        PngCase{"TrailingBytes", [] { return Edited(WholePng(), [](auto& b) { b.push_back(0); }); }, true}),
+    [](const ::testing::TestParamInfo<PngCase>& param) { return std::string(param.param.name); });
+
+std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t dataBytes,
+                         size_t dataPresent, bool listChunkFirst = false) {
+  std::vector<uint8_t> out;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto u16 = [&](uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  u32(0);  // patched below
+  out.insert(out.end(), {'W', 'A', 'V', 'E'});
+  if (listChunkFirst) {
+    out.insert(out.end(), {'L', 'I', 'S', 'T'});
+    u32(3);
+    out.insert(out.end(), {'a', 'b', 'c', 0});  // odd length, padded
+  }
+  out.insert(out.end(), {'f', 'm', 't', ' '});
+  u32(16);
+  u16(format);
+  u16(channels);
+  u32(rate);
+  u32(rate * channels * bits / 8);
+  u16(static_cast<uint16_t>(channels * bits / 8));
+  u16(bits);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  u32(dataBytes);
+  out.resize(out.size() + dataPresent, 0x11);
+  const uint32_t riff = static_cast<uint32_t>(out.size() - 8);
+  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+  return out;
+}
+
+struct WavCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  bool plain;
+};
+
+class WavCheck : public ::testing::TestWithParam<WavCase> {};
+
+TEST_P(WavCheck, TellsPlainPcm) {
+  EXPECT_EQ(IsPlainPcmWav(GetParam().bytes.data(), GetParam().bytes.size()), GetParam().plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WavCheck,
+    ::testing::Values(WavCase{"Mono16", Wav(1, 1, 22050, 16, 400, 400), true},
+                      WavCase{"Stereo8", Wav(1, 2, 44100, 8, 400, 400), true},
+                      WavCase{"OtherChunkBeforeTheFormat", Wav(1, 1, 22050, 16, 400, 400, true), true},
+                      WavCase{"DataCut", Wav(1, 1, 22050, 16, 400, 399), false},
+                      WavCase{"HalfAFrame", Wav(1, 1, 22050, 16, 401, 401), false},
+                      WavCase{"NoData", Wav(1, 1, 22050, 16, 0, 0), false},
+                      WavCase{"FloatSamples", Wav(3, 1, 22050, 32, 400, 400), false},
+                      WavCase{"Adpcm", Wav(2, 1, 22050, 4, 400, 400), false},
+                      WavCase{"SixChannels", Wav(1, 6, 22050, 16, 1200, 1200), false},
+                      WavCase{"RateZero", Wav(1, 1, 0, 16, 400, 400), false},
+                      WavCase{"NotRiff", std::vector<uint8_t>(100, 0x5A), false},
+                      WavCase{"Empty", std::vector<uint8_t>(), false}),
+    [](const ::testing::TestParamInfo<WavCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
