@@ -1,17 +1,30 @@
 // Start-up time of the real game with the generated content, headless: from the start of the process to
-// the end of loading (the game option that GameRoom::Init sends last, read off the hall simulator's log).
+// the end of loading (the game option that GameRoom::Init sends last, read off the hall simulator's log),
+// and the same loading run inside this process, split by step.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 
+#include "game/app/app_state.h"
+#include "game/app/engine_thread.h"
+#include "game/room/game_room.h"
+#include "platform/flash/shockwave_flash.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 const char kScenario[] = u8R"(
 wait connect timeout=30000
@@ -50,6 +63,90 @@ void BM_StartUntilLoaded(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartUntilLoaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same loading inside this process, split by step: the engine thread's set-up (window, loading
+// screen, GUI, channel, particles) until it is ready, then each step of the loading, up to the percentage
+// that the loading bar shows at its end. Each time is that of its part alone, in milliseconds.
+struct Step {
+  int32_t percent;
+  const char* name;
+};
+const Step kSteps[] = {{10, "fonts_script_scene"}, {20, "targets"},       {25, "cannons"},
+                       {30, "bullets"},            {50, "effects_panels"}, {90, "hud_lock"},
+                       {95, "sound"},              {100, "dialogs_worker"}};
+
+// The times at which the loading bar first stood at or past each step.
+class ProgressWatch {
+ public:
+  explicit ProgressWatch(Clock::time_point start) : start_(start), thread_([this] { Watch(); }) {}
+  ~ProgressWatch() { Stop(); }
+  void Stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  double ReachedMs(int32_t percent) const { return reached_[static_cast<size_t>(percent)]; }
+
+ private:
+  void Watch() {
+    int32_t last = -1;
+    while (!done_.load()) {
+      const int32_t now = LoadProgress.load();
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+      for (int32_t p = last + 1; p <= now && p <= 100; ++p) reached_[static_cast<size_t>(p)] = ms;
+      last = std::max(last, now);
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  }
+
+  Clock::time_point start_;
+  std::atomic<bool> done_{false};
+  double reached_[101] = {};
+  std::thread thread_;
+};
+
+void BM_LoadingSteps(benchmark::State& state) {
+  if (chdir(FromProgramFolder(GAME_FOLDER).c_str()) != 0) {
+    state.SkipWithError("no game folder");
+    return;
+  }
+  TempFolder temp("startup-steps");
+  setenv("WINPORT_DIR", (temp.Path() + "/winport").c_str(), 1);
+  RegisterFlashControl();
+  char commandLine[] = "";
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    EngineHolder* holder = EngineHolder::Instance();
+    holder->loadingReturned = false;
+    std::thread engine([&commandLine] { EngineThreadEntry(commandLine); });
+    while (!holder->ready.load()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    holder->ready = false;
+    const double setUp = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ProgressWatch watch(start);
+    const bool loaded = GameRoom::Instance()->Init(&LoadProgress);
+    const double end = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    watch.Stop();
+    LoadState = loaded ? 1 : -1;
+    GameRoom::Instance()->CloseGame();
+    holder->loadingReturned = true;
+    engine.join();
+    LoadState = 0;
+    LoadProgress = 0;
+    if (!loaded) {
+      state.SkipWithError("the game did not load");
+      break;
+    }
+    state.SetIterationTime(end / 1000);
+    state.counters["engine_set_up"] += setUp;
+    double before = setUp;
+    for (const Step& step : kSteps) {
+      const double at = step.percent == 100 ? end : watch.ReachedMs(step.percent);
+      state.counters[step.name] += at - before;
+      before = at;
+    }
+  }
+  for (auto& counter : state.counters) counter.second.flags = benchmark::Counter::kAvgIterations;
+}
+BENCHMARK(BM_LoadingSteps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
