@@ -12,6 +12,7 @@
 #include "platform/engine/png_check.h"
 #include "platform/engine/png_writer.h"
 #include "platform/engine/wav_check.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 false},
         PngCase{"TrailingBytes", [] { return Edited(WholePng(), [](auto& b) { b.push_back(0); }); }, true}),
-    [](const ::testing::TestParamInfo<PngCase>& param) { return std::string(param.param.name); });
+    RowName());
 
 std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t dataBytes,
                          size_t dataPresent, bool listChunkFirst = false) {
@@ -153,6 +154,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WavCase{"RateZero", Wav(1, 1, 0, 16, 400, 400), false},
                       WavCase{"NotRiff", std::vector<uint8_t>(100, 0x5A), false},
                       WavCase{"Empty", std::vector<uint8_t>(), false}),
-    [](const ::testing::TestParamInfo<WavCase>& param) { return std::string(param.param.name); });
+    RowName());
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace {
 
 std::vector<uint8_t> Counting(size_t size) {
@@ -131,4 +133,4 @@ INSTANTIATE_TEST_SUITE_P(
                       PieceCase{"WholeFile", 64, 0, 64}, PieceCase{"PastTheKeyedWords", 262160, 262150, 10},
                       PieceCase{"KeyedCountWrapped", 300001, 30001, 40},
                       PieceCase{"PastTheWrappedKeyedWords", 300001, 120000, 40}),
-    [](const ::testing::TestParamInfo<PieceCase>& param) { return std::string(param.param.name); });
+    RowName());
