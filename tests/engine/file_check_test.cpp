@@ -2,9 +2,11 @@
 // whole PNG image and its size, and a WAV file of plain PCM samples.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,10 +33,12 @@ const std::vector<uint8_t>& WholePng() {
     std::vector<uint32_t> pixels(300 * 200);
     uint32_t state = 12345;
     for (uint32_t& p : pixels) p = state = state * 1664525u + 1013904223u;
-    const char* path = "file-check-source.png";
-    WritePngFile(path, pixels.data(), 300, 200);
-    std::vector<uint8_t> out = ReadBytes(path);
-    std::remove(path);
+    // CTest runs the cases as processes of their own side by side: each writes a file of its own.
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("file-check-" + std::to_string(getpid()) + ".png")).string();
+    WritePngFile(path.c_str(), pixels.data(), 300, 200);
+    std::vector<uint8_t> out = ReadBytes(path.c_str());
+    std::remove(path.c_str());
     return out;
   }();
   return bytes;
