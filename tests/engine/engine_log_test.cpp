@@ -8,20 +8,13 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/engine/engine_log.h"
 #include "platform/engine/reefcore.h"
+#include "tests/support/child_process.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 constexpr int kLines = 10;
 constexpr rlim_t kSizeLimit = 35;  // three lines of eleven bytes and part of the fourth
@@ -49,7 +42,7 @@ TEST(EngineLog, ALineBeyondTheFileSizeLimitIsLeftOutNotFatal) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), kLines - 3) << "every line that did not fit is counted once";
-  EXPECT_EQ(ReadFile(std::string(folder) + "/limited.log"), "log line 0\nlog line 1\nlog line 2\n");
+  EXPECT_EQ(ReadWholeFile(std::string(folder) + "/limited.log"), "log line 0\nlog line 1\nlog line 2\n");
   ::unlink((std::string(folder) + "/limited.log").c_str());
   ::rmdir(folder);
 }

@@ -5,82 +5,37 @@
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <thread>
+#include <string>
 
 #include "tests/pet/desktop_driver.h"
-#include "tests/pet/x_display.h"
-#include "tests/support/child_process.h"
-#include "tests/support/program_folder.h"
+#include "tests/pet/pet_desktop_fixture.h"
 #include "tests/support/screen_text.h"
-#include "tests/support/shared_block_name.h"
-#include "tools/hallsim/hall_link.h"
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-constexpr POINT kBody{82, 96};   // inside the pet's body in every frame
-constexpr int kLimitMs = 20000;  // generous: the machine may be loaded
+constexpr POINT kBody{82, 96};  // inside the pet's body in every frame
 constexpr double kReadable = 0.8;
 const char kAboutCaption[] = u8"关于";
 
-using Clock = std::chrono::steady_clock;
-
-class PetAboutTest : public ::testing::Test {
+class PetAboutTest : public PetDesktopFixture<1024, 768> {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new TempFolder("pet-about");
-    setenv("WINPORT_DIR", (folder_->Path() + "/winport").c_str(), 1);
-    server_ = new XvfbServer;
-    started_ = server_->Start(kScreenWidth, kScreenHeight);
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete folder_;
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(started_) << "Xvfb did not start";
-    client_ = std::make_unique<XClient>(server_->Name());
+    PetDesktopFixture::SetUp();
     driver_ = std::make_unique<DesktopDriver>(server_->Name());
-    ASSERT_TRUE(client_->Connected() && driver_->Connected());
-    hallTitle_ = "AboutHall" + std::to_string(getpid());
-    std::string error;
-    ASSERT_TRUE(hall_.Open(block_.Name(), hallTitle_, &error)) << error;
+    ASSERT_TRUE(driver_->Connected());
   }
 
+  // On the X video driver, so that the start-up error shows as on a desktop.
   bool StartPet(ChildProcess* pet, bool withTitle = true) {
-    ChildProcess::Options options;
-    options.environment = {"DISPLAY=" + server_->Name(), "SDL_VIDEODRIVER=x11",
-                           "WINPORT_SCREEN=" + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight),
-                           "WINPORT_DIR=" + folder_->Path() + "/winport"};
-    options.outputFile = folder_->Path() + "/pet.out";
+    const ChildProcess::Options options = PetOptions("pet.out", "x11");
     if (!withTitle) return pet->Start({FromProgramFolder(TALLOWIN_PATH)}, options);
     return pet->Start({FromProgramFolder(TALLOWIN_PATH), "/Title:" + hallTitle_}, options);
   }
 
-  // Pumps the hall window's messages until the condition holds or the limit passes.
-  bool WaitUntil(const std::function<bool()>& condition, int limitMs = kLimitMs) {
-    const auto until = Clock::now() + std::chrono::milliseconds(limitMs);
-    while (Clock::now() < until) {
-      hall_.Pump();
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return false;
-  }
-
   WindowGeometry WaitForPet(ChildProcess* pet) {
-    Window window = 0;
-    WaitUntil([&] {
-      window = client_->FindWindowOf(pet->Pid());
-      return window && client_->SplitOver(client_->Geometry(window), client_->Root()).above > 0;
-    });
+    const Window window = WaitForPetWindow(pet);
     return window ? client_->Geometry(window) : WindowGeometry{};
   }
 
@@ -105,28 +60,17 @@ class PetAboutTest : public ::testing::Test {
     driver_->PressKey(XK_slash, true);
   }
 
-  static TempFolder* folder_;
-  static XvfbServer* server_;
-  static bool started_;
-  std::unique_ptr<XClient> client_;
   std::unique_ptr<DesktopDriver> driver_;
-  SharedBlockName block_{"abouttest"};
-  HallLink hall_;
-  std::string hallTitle_;
 };
-
-TempFolder* PetAboutTest::folder_ = nullptr;
-XvfbServer* PetAboutTest::server_ = nullptr;
-bool PetAboutTest::started_ = false;
 
 TEST_F(PetAboutTest, AltSlashOpensTheAboutBoxAndItsButtonClosesIt) {
   ChildProcess pet;
   ASSERT_TRUE(StartPet(&pet));
   const WindowGeometry at = WaitForPet(&pet);
-  ASSERT_GT(at.width, 0) << ReadWholeFile(folder_->Path() + "/pet.out");
+  ASSERT_GT(at.width, 0) << PetOutput();
   OpenAbout(at);
   const WindowGeometry about = WaitForDialog();
-  ASSERT_GT(about.width, 0) << ReadWholeFile(folder_->Path() + "/pet.out");
+  ASSERT_GT(about.width, 0) << PetOutput();
   EXPECT_GT(Find(about, "Tallowin Version 1.0", Face::kLatin).score, kReadable);
   EXPECT_GT(Find(about, u8"确定").score, kReadable);
   EXPECT_TRUE(pet.Running());
@@ -166,7 +110,7 @@ TEST_F(PetAboutTest, TheStartUpErrorIsReadable) {
   ChildProcess pet;
   ASSERT_TRUE(StartPet(&pet, false));
   const WindowGeometry box = WaitForDialog(u8"错误");
-  ASSERT_GT(box.width, 0) << ReadWholeFile(folder_->Path() + "/pet.out");
+  ASSERT_GT(box.width, 0) << PetOutput();
   EXPECT_GT(Find(box, u8"参数异常,启动失败!").score, kReadable);
   const TextMatch ok = Find(box, u8"确定");
   driver_->ClickAt(box.x + ok.x, box.y + ok.y);

@@ -4,90 +4,26 @@
 // single instance.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
-#include <thread>
+#include <string>
 
 #include "platform/engine/png_writer.h"
-#include "tests/pet/x_display.h"
-#include "tests/support/child_process.h"
-#include "tests/support/program_folder.h"
-#include "tests/support/shared_block_name.h"
-#include "tools/hallsim/hall_link.h"
+#include "tests/pet/pet_desktop_fixture.h"
 
 namespace {
 
-constexpr int kScreenWidth = 1366;
-constexpr int kScreenHeight = 768;
 constexpr int kPetSize = 165;
 const POINT kBody{82, 96};      // inside the pet's body in every frame
 const POINT kCloseBox{146, 13};  // the centre of the close box
-constexpr int kLimitMs = 20000;  // generous: the machine may be loaded
 
 using Clock = std::chrono::steady_clock;
 
-class PetProcessTest : public ::testing::Test {
+class PetProcessTest : public PetDesktopFixture<1366, 768> {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new TempFolder("pet-process");
-    setenv("WINPORT_DIR", (folder_->Path() + "/winport").c_str(), 1);
-    server_ = new XvfbServer;
-    started_ = server_->Start(kScreenWidth, kScreenHeight);
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete folder_;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(started_) << "Xvfb did not start";
-    client_ = std::make_unique<XClient>(server_->Name());
-    ASSERT_TRUE(client_->Connected());
-    static int serial = 0;
-    const std::string suffix = std::to_string(getpid()) + "." + std::to_string(++serial);
-    hallTitle_ = "PetHall" + suffix;
-    hall_ = std::make_unique<HallLink>();
-    std::string error;
-    ASSERT_TRUE(hall_->Open(block_.Name(), hallTitle_, &error)) << error;
-  }
-
-  ChildProcess::Options PetOptions(const std::string& output) const {
-    ChildProcess::Options options;
-    options.environment = {"DISPLAY=" + server_->Name(), "SDL_VIDEODRIVER=offscreen",
-                           "WINPORT_SCREEN=" + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight),
-                           "WINPORT_DIR=" + folder_->Path() + "/winport"};
-    options.outputFile = folder_->Path() + "/" + output;
-    return options;
-  }
-
   bool StartPet(ChildProcess* pet, const std::string& program = FromProgramFolder(TALLOWIN_PATH)) {
     return pet->Start({program, "/Title:" + hallTitle_}, PetOptions("pet.out"));
-  }
-
-  // Pumps the hall window's messages until the condition holds or the limit passes.
-  bool WaitUntil(const std::function<bool()>& condition, int limitMs = kLimitMs) {
-    const auto until = Clock::now() + std::chrono::milliseconds(limitMs);
-    while (Clock::now() < until) {
-      if (hall_) hall_->Pump();
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-
-  // The pet's window once the screen shows the movie in it.
-  Window WaitForPetWindow(ChildProcess* pet) {
-    Window window = 0;
-    WaitUntil([&] {
-      window = client_->FindWindowOf(pet->Pid());
-      return window && client_->SplitOver(client_->Geometry(window), client_->Root()).above > 0;
-    });
-    return window;
   }
 
   // The pet's square on the screen over what lies below: the pet shows in its body, what lies below in
@@ -120,24 +56,13 @@ class PetProcessTest : public ::testing::Test {
     client_->Release();
   }
 
-  static TempFolder* folder_;
-  static XvfbServer* server_;
-  static bool started_;
-  std::unique_ptr<XClient> client_;
-  SharedBlockName block_{"pettest"};
-  std::unique_ptr<HallLink> hall_;
-  std::string hallTitle_;
 };
-
-TempFolder* PetProcessTest::folder_ = nullptr;
-XvfbServer* PetProcessTest::server_ = nullptr;
-bool PetProcessTest::started_ = false;
 
 TEST_F(PetProcessTest, AppearsAtTheBottomRightAndShowsTheMovieWithTransparentPixels) {
   ChildProcess pet;
   ASSERT_TRUE(StartPet(&pet));
   const Window window = WaitForPetWindow(&pet);
-  ASSERT_NE(window, 0u) << ReadWholeFile(folder_->Path() + "/pet.out");
+  ASSERT_NE(window, 0u) << PetOutput();
   const WindowGeometry at = client_->Geometry(window);
   EXPECT_EQ(at, (WindowGeometry{kScreenWidth - kPetSize, kScreenHeight - 225, kPetSize, kPetSize}));
 
@@ -234,7 +159,7 @@ TEST_F(PetProcessTest, TheCloseBoxQuits) {
   const Window window = WaitForPetWindow(&pet);
   ASSERT_NE(window, 0u);
   ClickAt(client_->Geometry(window), kCloseBox);
-  EXPECT_EQ(pet.Wait(kLimitMs), 0) << ReadWholeFile(folder_->Path() + "/pet.out");
+  EXPECT_EQ(pet.Wait(kLimitMs), 0) << PetOutput();
   EXPECT_EQ(hall_->PetClicks(), 0);
 }
 
@@ -244,7 +169,7 @@ TEST_F(PetProcessTest, ThePetQuitsAtTheFourthLookWithoutTheHallWindow) {
   ASSERT_NE(WaitForPetWindow(&pet), 0u);
   const auto gone = Clock::now();
   hall_.reset();
-  EXPECT_EQ(pet.Wait(kLimitMs), 0) << ReadWholeFile(folder_->Path() + "/pet.out");
+  EXPECT_EQ(pet.Wait(kLimitMs), 0) << PetOutput();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - gone).count();
   EXPECT_GE(ms, 1400) << "four looks 500 ms apart";
 }

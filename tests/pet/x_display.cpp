@@ -11,6 +11,8 @@
 
 #include <chrono>
 
+#include "tests/support/child_process.h"
+
 XvfbServer::~XvfbServer() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
@@ -22,8 +24,10 @@ bool XvfbServer::Start(int width, int height) {
   int fds[2];
   if (::pipe(fds) != 0) return false;
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ == 0) {
+    DieWithParent(parent);
     ::close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
     const int devNull = ::open("/dev/null", O_WRONLY);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,9 +22,11 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& options) {
   if (argv.empty()) return false;
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ < 0) return false;
   if (pid_ == 0) {
+    DieWithParent(parent);
     for (const std::string& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
     if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(126);
     if (!options.outputFile.empty()) {
@@ -75,6 +78,11 @@ int RunProgram(const std::vector<std::string>& argv, const ChildProcess::Options
   ChildProcess child;
   if (!child.Start(argv, options)) return -1;
   return child.Wait(limitMs);
+}
+
+void DieWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(126);
 }
 
 std::string ReadWholeFile(const std::string& path) {

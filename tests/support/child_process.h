@@ -39,6 +39,10 @@ int RunProgram(const std::vector<std::string>& argv, const ChildProcess::Options
 
 std::string ReadWholeFile(const std::string& path);
 
+// Called in a forked child before exec: the child is killed when the test program ends, however it ends
+// (a crashed test leaves no Xvfb or program behind). parent is the test program's pid taken before fork.
+void DieWithParent(pid_t parent);
+
 // A fresh folder below /tmp, removed with everything in it when the object goes.
 class TempFolder {
  public:

@@ -14,16 +14,10 @@
 #include <vector>
 
 #include "platform/win/winapi.h"
+#include "tests/support/child_process.h"
 #include "tests/win/win_test_env.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -98,11 +92,11 @@ TEST_F(Folder, CopyFileReplacesOnlyWhenAsked) {
   WriteFile(linux + "a.bin", "first");
   WriteFile(linux + "b.bin", "old");
   EXPECT_FALSE(CopyFileA((windows + "A.BIN").c_str(), (windows + "b.bin").c_str(), TRUE));
-  EXPECT_EQ(ReadFile(linux + "b.bin"), "old");
+  EXPECT_EQ(ReadWholeFile(linux + "b.bin"), "old");
   EXPECT_TRUE(CopyFileA((windows + "A.BIN").c_str(), (windows + "b.bin").c_str(), FALSE));
-  EXPECT_EQ(ReadFile(linux + "b.bin"), "first");
+  EXPECT_EQ(ReadWholeFile(linux + "b.bin"), "first");
   EXPECT_TRUE(CopyFileA((windows + "a.bin").c_str(), (windows + "NEW.bin").c_str(), TRUE));
-  EXPECT_EQ(ReadFile(linux + "NEW.bin"), "first");
+  EXPECT_EQ(ReadWholeFile(linux + "NEW.bin"), "first");
   EXPECT_FALSE(CopyFileA((windows + "missing").c_str(), (windows + "c.bin").c_str(), FALSE));
 }
 
@@ -157,7 +151,7 @@ TEST_P(IniWrites, ProduceTheWindowsFile) {
   const std::string file = windows + "setting.ini";
   if (c.before) WriteFile(linux + "setting.ini", c.before);
   for (const IniWrite& w : c.writes) EXPECT_TRUE(WritePrivateProfileStringA(w.section, w.key, w.value, file.c_str()));
-  EXPECT_EQ(ReadFile(linux + "setting.ini"), c.after);
+  EXPECT_EQ(ReadWholeFile(linux + "setting.ini"), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,7 +207,7 @@ TEST_P(IniWriteKeepsOtherKeys, ReadingBackAsBefore) {
   }
   if (c.write.key && c.write.value) expected[written] = c.write.value;
   ASSERT_TRUE(WritePrivateProfileStringA(c.write.section, c.write.key, c.write.value, file.c_str()));
-  EXPECT_EQ(IniValues(file), expected) << "file after the write: " << ::testing::PrintToString(ReadFile(linux + "setting.ini"));
+  EXPECT_EQ(IniValues(file), expected) << "file after the write: " << ::testing::PrintToString(ReadWholeFile(linux + "setting.ini"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,11 +246,11 @@ TEST_F(Folder, AReadOnlyFileIsNeitherWrittenNorReplaced) {
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, mode);
-    EXPECT_EQ(ReadFile(path), content);
+    EXPECT_EQ(ReadWholeFile(path), content);
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
   }
   EXPECT_TRUE(WritePrivateProfileStringA("config", "AutoShowHelp", "0", file.c_str()));
-  EXPECT_EQ(ReadFile(path), "[config]\r\nAutoShowHelp=0\r\n");
+  EXPECT_EQ(ReadWholeFile(path), "[config]\r\nAutoShowHelp=0\r\n");
 }
 
 TEST_F(Folder, IniReadsFollowWindowsRules) {
@@ -326,7 +320,7 @@ TEST_F(Folder, WebAddressGoesToTheOpenerAsOneArgumentWithoutShell) {
   std::string recorded;
   for (int i = 0; i < 200 && recorded.empty(); ++i) {
     Sleep(10);
-    recorded = ReadFile(opener + ".out");
+    recorded = ReadWholeFile(opener + ".out");
   }
   EXPECT_EQ(recorded, "1|" + address);
 
