@@ -29,7 +29,8 @@ class PetAboutTest : public PetDesktopFixture<1024, 768> {
 
   // On the X video driver, so that the start-up error shows as on a desktop.
   bool StartPet(ChildProcess* pet, bool withTitle = true) {
-    const ChildProcess::Options options = PetOptions("pet.out", "x11");
+    ChildProcess::Options options = PetOptions("pet.out", "x11");
+    options.environment.push_back(DesktopFontsEnvironment(folder_->Path()));
     if (!withTitle) return pet->Start({FromProgramFolder(TALLOWIN_PATH)}, options);
     return pet->Start({FromProgramFolder(TALLOWIN_PATH), "/Title:" + hallTitle_}, options);
   }

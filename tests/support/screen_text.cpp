@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
 const char kChineseFont[] = "/usr/share/fonts/truetype/arphic/uming.ttc";
 const char kLatinFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char kChineseFolder[] = "/usr/share/fonts/truetype/arphic";
+const char kLatinFolder[] = "/usr/share/fonts/truetype/dejavu";
 constexpr double kInkShare = 0.25;
 
 std::vector<uint32_t> CodePoints(const std::string& utf8) {
@@ -198,4 +202,13 @@ TextMatch FindRuns(const GreyImage& image, const std::string& utf8, int minSize,
   }
   findRun();
   return worst;
+}
+
+std::string DesktopFontsEnvironment(const std::string& folder) {
+  const std::string path = folder + "/fonts.conf";
+  std::ofstream(path) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                      << "  <dir>" << kChineseFolder << "</dir>\n  <dir>" << kLatinFolder << "</dir>\n"
+                      << "  <cachedir>" << folder << "/fontconfig-cache</cachedir>\n"
+                      << "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n";
+  return "FONTCONFIG_FILE=" + path;
 }

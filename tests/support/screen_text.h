@@ -39,3 +39,8 @@ TextMatch FindText(const GreyImage& image, const std::string& utf8, int minSize,
 // draws Latin letters and punctuation in another face than Chinese, and spaces its words its own way:
 // kChinese looks for each run of Chinese characters (leaving out the rest), kLatin for each word.
 TextMatch FindRuns(const GreyImage& image, const std::string& utf8, int minSize, int maxSize, Face face);
+
+// The environment entry that makes programs started from a test draw with exactly the two faces above:
+// a font configuration, written into folder, that knows only their folders (a machine with more CJK
+// faces, such as Droid Sans Fallback, would otherwise let the desktop pick another face for Chinese).
+std::string DesktopFontsEnvironment(const std::string& folder);

@@ -59,7 +59,8 @@ class MessageBoxScreenTest : public ::testing::Test {
 
   ChildProcess::Options BoxOptions(std::vector<std::string> extra = {}) const {
     ChildProcess::Options options;
-    options.environment = {"DISPLAY=" + server_->Name(), "SDL_VIDEODRIVER=x11"};
+    options.environment = {"DISPLAY=" + server_->Name(), "SDL_VIDEODRIVER=x11",
+                           DesktopFontsEnvironment(folder_->Path())};
     options.environment.insert(options.environment.end(), extra.begin(), extra.end());
     options.outputFile = folder_->Path() + "/box.out";
     return options;
