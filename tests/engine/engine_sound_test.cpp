@@ -10,6 +10,7 @@
 
 #include "platform/engine/packet_scramble.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/wav_bytes.h"
 
 namespace {
 
@@ -17,29 +18,11 @@ namespace {
 std::vector<uint8_t> WavBytes(double seconds) {
   const uint32_t rate = 22050;
   const uint32_t samples = static_cast<uint32_t>(rate * seconds);
-  std::vector<uint8_t> out;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  auto u16 = [&](uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  u32(36 + samples * 2);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  u32(samples * 2);
-  for (uint32_t i = 0; i < samples; ++i)
-    u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.05))));
-  return out;
+  std::vector<uint8_t> data;
+  for (uint32_t i = 0; i < samples; ++i) {
+    AppendLe16(&data, static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.05))));
+  }
+  return WavFile({1, 1, rate, 16}, samples * 2, data);
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {

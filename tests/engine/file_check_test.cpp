@@ -15,6 +15,7 @@
 #include "platform/engine/png_writer.h"
 #include "platform/engine/wav_check.h"
 #include "tests/support/case_name.h"
+#include "tests/support/wav_bytes.h"
 
 namespace {
 
@@ -100,36 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t dataBytes,
                          size_t dataPresent, bool listChunkFirst = false) {
-  std::vector<uint8_t> out;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  auto u16 = [&](uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  u32(0);  // patched below
-  out.insert(out.end(), {'W', 'A', 'V', 'E'});
-  if (listChunkFirst) {
-    out.insert(out.end(), {'L', 'I', 'S', 'T'});
-    u32(3);
-    out.insert(out.end(), {'a', 'b', 'c', 0});  // odd length, padded
-  }
-  out.insert(out.end(), {'f', 'm', 't', ' '});
-  u32(16);
-  u16(format);
-  u16(channels);
-  u32(rate);
-  u32(rate * channels * bits / 8);
-  u16(static_cast<uint16_t>(channels * bits / 8));
-  u16(bits);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  u32(dataBytes);
-  out.resize(out.size() + dataPresent, 0x11);
-  const uint32_t riff = static_cast<uint32_t>(out.size() - 8);
-  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
-  return out;
+  return WavFile({format, channels, rate, bits}, dataBytes, std::vector<uint8_t>(dataPresent, 0x11), listChunkFirst);
 }
 
 struct WavCase {
