@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/win/runtime.h"
 
 extern char** environ;
 
@@ -184,6 +187,11 @@ std::string FindOnPath(const std::string& program) {
 
 size_t RunDesktopDialog(const DesktopDialog& dialog) {
   if (dialog.accepting >= dialog.buttons.size() || dialog.dismissing >= dialog.buttons.size()) {
+    return kDialogClosed;
+  }
+  if (IsHeadless() || std::getenv("WINPORT_MESSAGEBOX_ANSWER")) {
+    std::fprintf(stderr, "[%s] %s\n", dialog.title.c_str(), dialog.text.c_str());
+    std::fflush(stderr);
     return kDialogClosed;
   }
   size_t chosen = kDialogClosed;

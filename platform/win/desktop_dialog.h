@@ -23,7 +23,8 @@ constexpr size_t kDialogClosed = static_cast<size_t>(-1);
 
 // Shows the dialog, waits until it is answered and returns the index of the button chosen, or
 // kDialogClosed. A question's dismissing button also answers Escape and the close box. The calling
-// thread handles no messages meanwhile.
+// thread handles no messages meanwhile. Headless, or whenever $WINPORT_MESSAGEBOX_ANSWER is set (tests
+// answer every dialog), writes title and text to standard error and returns kDialogClosed at once.
 size_t RunDesktopDialog(const DesktopDialog& dialog);
 
 // The full path of an executable program found on $PATH; empty when there is none.

@@ -1,7 +1,5 @@
 #include "platform/win/win_dialog.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -101,16 +99,6 @@ winport::DesktopDialog DesktopDialogOf(const StoredDialog& dialog, std::vector<i
   return shown;
 }
 
-// Headless, or when tests answer every box: the dialog is written to standard error and closed at once.
-bool AnswersAtOnce() { return winport::IsHeadless() || std::getenv("WINPORT_MESSAGEBOX_ANSWER"); }
-
-size_t ShowDialog(const winport::DesktopDialog& shown) {
-  if (!AnswersAtOnce()) return winport::RunDesktopDialog(shown);
-  std::fprintf(stderr, "[%s] %s\n", shown.title.c_str(), shown.text.c_str());
-  std::fflush(stderr);
-  return winport::kDialogClosed;
-}
-
 }  // namespace
 
 void InstallDialogTemplate(WORD id, const DialogTemplate& dialog) {
@@ -136,7 +124,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   OpenDialogs().push_back(&open);
   proc(window, WM_INITDIALOG, 0, param);
   while (!open.ended) {
-    const size_t chosen = ShowDialog(shown);
+    const size_t chosen = winport::RunDesktopDialog(shown);
     const int command = chosen < buttonIds.size() ? buttonIds[chosen] : IDCANCEL;
     proc(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), BN_CLICKED), 0);
     if (chosen == winport::kDialogClosed && !open.ended) open = OpenDialog{window, true, IDCANCEL};

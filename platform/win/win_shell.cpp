@@ -46,10 +46,8 @@ int DecliningAnswer(UINT type) {
   }
 }
 
-const char* AnswerSetting() { return std::getenv("WINPORT_MESSAGEBOX_ANSWER"); }
-
 int ConfiguredAnswer(const std::vector<Button>& buttons) {
-  const char* answer = AnswerSetting();
+  const char* answer = std::getenv("WINPORT_MESSAGEBOX_ANSWER");
   if (!answer) return 0;
   static const struct {
     const char* name;
@@ -76,6 +74,8 @@ const char* IconName(UINT type) {
 }
 
 // The desktop's dialog: Enter gives the first button that does not decline, Escape the declining one.
+// A box closed without a button (or answered at once, headless) gives the configured answer, else the
+// declining one.
 int ShowBox(const std::string& caption, const std::string& text, UINT type, const std::vector<Button>& buttons) {
   winport::DesktopDialog dialog{caption, text, IconName(type), {}, 0, 0};
   for (size_t i = 0; i < buttons.size(); ++i) {
@@ -84,7 +84,9 @@ int ShowBox(const std::string& caption, const std::string& text, UINT type, cons
   }
   dialog.accepting = dialog.dismissing == 0 && buttons.size() > 1 ? 1 : 0;
   const size_t chosen = winport::RunDesktopDialog(dialog);
-  return chosen < buttons.size() ? buttons[chosen].id : DecliningAnswer(type);
+  if (chosen < buttons.size()) return buttons[chosen].id;
+  const int configured = ConfiguredAnswer(buttons);
+  return configured ? configured : DecliningAnswer(type);
 }
 
 bool IsWebAddress(const char* file) {
@@ -129,14 +131,7 @@ HINSTANCE ShellResult(int value) { return reinterpret_cast<HINSTANCE>(static_cas
 int MessageBoxA(HWND /*owner*/, LPCSTR text, LPCSTR caption, UINT type) {
   const std::string textUtf8 = winport::Utf8FromAnsi(text ? text : "");
   const std::string captionUtf8 = caption ? winport::Utf8FromAnsi(caption) : std::string(u8"错误");
-  const std::vector<Button> buttons = ButtonsOf(type);
-  if (winport::IsHeadless() || AnswerSetting()) {
-    std::fprintf(stderr, "[%s] %s\n", captionUtf8.c_str(), textUtf8.c_str());
-    std::fflush(stderr);
-    const int configured = ConfiguredAnswer(buttons);
-    return configured ? configured : DecliningAnswer(type);
-  }
-  return ShowBox(captionUtf8, textUtf8, type, buttons);
+  return ShowBox(captionUtf8, textUtf8, type, ButtonsOf(type));
 }
 
 HINSTANCE ShellExecuteA(HWND /*owner*/, LPCSTR operation, LPCSTR file, LPCSTR /*parameters*/,
