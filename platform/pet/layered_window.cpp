@@ -43,8 +43,7 @@ struct ShownWindow {
 struct WindowVisual {
   Visual* visual = nullptr;
   int depth = 0;
-  Colormap colormap = 0;
-  bool ownColormap = false;
+  Colormap colormap = 0;  // made for the ARGB visual; the screen's own for the default one
   bool perPixelAlpha = false;
 };
 
@@ -86,19 +85,25 @@ bool IsComposited(const LayeredDisplay& state) {
   return XGetSelectionOwner(state.display, state.compositorSelection) != None;
 }
 
+// Frees what was made for the current visual.
+void ReleaseVisual(LayeredDisplay& state) {
+  if (state.gc) XFreeGC(state.display, state.gc);
+  state.gc = nullptr;
+  if (state.current.perPixelAlpha) XFreeColormap(state.display, state.current.colormap);
+  state.current = WindowVisual{};
+}
+
 void UseVisual(LayeredDisplay& state, bool perPixelAlpha) {
   ::Display* display = state.display;
-  if (state.gc) XFreeGC(display, state.gc);
-  state.gc = nullptr;
-  if (state.current.ownColormap) XFreeColormap(display, state.current.colormap);
+  ReleaseVisual(state);
   const int screen = DefaultScreen(display);
   if (perPixelAlpha) {
     state.current = WindowVisual{state.argbVisual, 32,
                                  XCreateColormap(display, RootWindow(display, screen), state.argbVisual, AllocNone),
-                                 true, true};
+                                 true};
   } else {
     state.current = WindowVisual{DefaultVisual(display, screen), DefaultDepth(display, screen),
-                                 DefaultColormap(display, screen), false, false};
+                                 DefaultColormap(display, screen), false};
   }
 }
 
@@ -404,8 +409,7 @@ void RemoveLayeredWindows() {
   winport::SetThreadEventSource(-1, nullptr, nullptr);
   UninstallModule("User32.DLL");
   for (auto& [hwnd, shown] : state->windows) DestroyShownWindow(*state, shown);
-  if (state->gc) XFreeGC(state->display, state->gc);
-  if (state->current.ownColormap) XFreeColormap(state->display, state->current.colormap);
+  ReleaseVisual(*state);
   state->keeper.reset();
   XCloseDisplay(state->display);
   delete state;
