@@ -6,10 +6,8 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "tests/pet/desktop_driver.h"
 #include "tests/pet/pet_desktop_fixture.h"
 #include "tests/support/screen_text.h"
 
@@ -21,12 +19,6 @@ const char kAboutCaption[] = u8"关于";
 
 class PetAboutTest : public PetDesktopFixture<1024, 768> {
  protected:
-  void SetUp() override {
-    PetDesktopFixture::SetUp();
-    driver_ = std::make_unique<DesktopDriver>(server_->Name());
-    ASSERT_TRUE(driver_->Connected());
-  }
-
   // On the X video driver, so that the start-up error shows as on a desktop.
   bool StartPet(ChildProcess* pet, bool withTitle = true) {
     ChildProcess::Options options = PetOptions("pet.out", "x11");
@@ -44,24 +36,23 @@ class PetAboutTest : public PetDesktopFixture<1024, 768> {
   WindowGeometry WaitForDialog(const char* caption = kAboutCaption) {
     WindowGeometry dialog;
     WaitUntil([&] {
-      dialog = driver_->FindWindowNamed(caption);
+      dialog = client_->FindWindowNamed(caption);
       return dialog.width > 0 && Find(dialog, u8"确定").score > kReadable;
     });
     return dialog;
   }
 
   TextMatch Find(const WindowGeometry& at, const std::string& text, Face face = Face::kChinese) {
-    const GreyImage screen = GreyFromPixels(driver_->CaptureScreen(at), at.width, at.height);
+    const GreyImage screen = GreyFromPixels(client_->CaptureScreen(at), at.width, at.height);
     return FindRuns(screen, text, 11, 17, face);
   }
 
   void OpenAbout(const WindowGeometry& pet) {
-    driver_->ClickAt(pet.x + kBody.x, pet.y + kBody.y);  // a click gives the pet the keys
+    client_->ClickAt(pet.x + kBody.x, pet.y + kBody.y);  // a click gives the pet the keys
     WaitUntil([] { return false; }, 300);
-    driver_->PressKey(XK_slash, true);
+    client_->PressKey(XK_slash, true);
   }
 
-  std::unique_ptr<DesktopDriver> driver_;
 };
 
 TEST_F(PetAboutTest, AltSlashOpensTheAboutBoxAndItsButtonClosesIt) {
@@ -77,18 +68,18 @@ TEST_F(PetAboutTest, AltSlashOpensTheAboutBoxAndItsButtonClosesIt) {
   EXPECT_TRUE(pet.Running());
 
   const TextMatch ok = Find(about, u8"确定");
-  driver_->ClickAt(about.x + ok.x, about.y + ok.y);
-  EXPECT_TRUE(WaitUntil([&] { return driver_->FindWindowNamed(kAboutCaption).width == 0; }));
+  client_->ClickAt(about.x + ok.x, about.y + ok.y);
+  EXPECT_TRUE(WaitUntil([&] { return client_->FindWindowNamed(kAboutCaption).width == 0; }));
   WaitUntil([] { return false; }, 500);
   EXPECT_TRUE(pet.Running()) << "the About box does not end the pet";
 
   OpenAbout(at);
   const WindowGeometry again = WaitForDialog();
   ASSERT_GT(again.width, 0) << "the pet takes the key again once the box is closed";
-  driver_->MovePointer(again.x + again.width / 2, again.y + again.height / 2);
-  driver_->FocusUnderPointer();  // as a window manager gives the new dialog the keys
-  driver_->PressKey(XK_Escape);
-  EXPECT_TRUE(WaitUntil([&] { return driver_->FindWindowNamed(kAboutCaption).width == 0; }));
+  client_->MovePointer(again.x + again.width / 2, again.y + again.height / 2);
+  client_->FocusUnderPointer();  // as a window manager gives the new dialog the keys
+  client_->PressKey(XK_Escape);
+  EXPECT_TRUE(WaitUntil([&] { return client_->FindWindowNamed(kAboutCaption).width == 0; }));
   EXPECT_TRUE(pet.Running());
 }
 
@@ -98,10 +89,10 @@ TEST_F(PetAboutTest, ASlashWithoutAltOpensNothing) {
   ASSERT_TRUE(StartPet(&pet));
   const WindowGeometry at = WaitForPet(&pet);
   ASSERT_GT(at.width, 0);
-  driver_->ClickAt(at.x + kBody.x, at.y + kBody.y);
+  client_->ClickAt(at.x + kBody.x, at.y + kBody.y);
   WaitUntil([] { return false; }, 300);
-  driver_->PressKey(XK_slash);
-  EXPECT_FALSE(WaitUntil([&] { return driver_->FindWindowNamed(kAboutCaption).width > 0; }, 2000));
+  client_->PressKey(XK_slash);
+  EXPECT_FALSE(WaitUntil([&] { return client_->FindWindowNamed(kAboutCaption).width > 0; }, 2000));
   EXPECT_TRUE(pet.Running());
 }
 
@@ -114,7 +105,7 @@ TEST_F(PetAboutTest, TheStartUpErrorIsReadable) {
   ASSERT_GT(box.width, 0) << PetOutput();
   EXPECT_GT(Find(box, u8"参数异常,启动失败!").score, kReadable);
   const TextMatch ok = Find(box, u8"确定");
-  driver_->ClickAt(box.x + ok.x, box.y + ok.y);
+  client_->ClickAt(box.x + ok.x, box.y + ok.y);
   EXPECT_EQ(pet.Wait(kLimitMs), 0);
 }
 

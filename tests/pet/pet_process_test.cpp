@@ -51,9 +51,7 @@ class PetProcessTest : public PetDesktopFixture<1366, 768> {
   }
 
   void ClickAt(const WindowGeometry& at, POINT client) {
-    client_->MovePointer(at.x + client.x, at.y + client.y);
-    client_->Press();
-    client_->Release();
+    client_->ClickAt(at.x + client.x, at.y + client.y);
   }
 
 };

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -85,17 +86,54 @@ Window XClient::FindWindowOf(pid_t pid) {
   return found;
 }
 
+std::string XClient::TitleOf(Window window) {
+  std::string title;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+  if (XGetWindowProperty(display_, window, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
+          Success &&
+      data && format == 8) {
+    title.assign(reinterpret_cast<const char*>(data), items);
+  }
+  if (data) XFree(data);
+  data = nullptr;
+  if (title.empty() && XGetWindowProperty(display_, window, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type,
+                                          &format, &items, &after, &data) == Success &&
+      data && format == 8) {
+    title.assign(reinterpret_cast<const char*>(data), items);
+  }
+  if (data) XFree(data);
+  return title;
+}
+
+WindowGeometry XClient::FindWindowNamed(const std::string& utf8) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  WindowGeometry found;
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (TitleOf(children[i]) == utf8) found = WindowGeometry{attributes.x, attributes.y, attributes.width, attributes.height};
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 WindowGeometry XClient::Geometry(Window window) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display_, window, &attributes)) return WindowGeometry{};
   return WindowGeometry{attributes.x, attributes.y, attributes.width, attributes.height};
 }
 
-namespace {
-
-std::vector<uint32_t> ReadScreen(Display* display, const WindowGeometry& area) {
+std::vector<uint32_t> XClient::CaptureScreen(const WindowGeometry& area) {
   std::vector<uint32_t> pixels;
-  XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.width),
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y, static_cast<unsigned>(area.width),
                             static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
   if (!image) return pixels;
   for (int y = 0; y < area.height; ++y) {
@@ -106,6 +144,8 @@ std::vector<uint32_t> ReadScreen(Display* display, const WindowGeometry& area) {
   XDestroyImage(image);
   return pixels;
 }
+
+namespace {
 
 bool StackedAbove(Display* display, Window upper, Window lower) {
   Window root = 0, parent = 0;
@@ -132,9 +172,9 @@ ScreenSplit XClient::SplitOver(const WindowGeometry& area, Window below) {
   XGrabServer(display_);
   Paint(display_, below, ScreenSplit::kFirstColour);
   ScreenSplit split;
-  split.first = ReadScreen(display_, area);
+  split.first = CaptureScreen(area);
   Paint(display_, below, ScreenSplit::kSecondColour);
-  const std::vector<uint32_t> second = ReadScreen(display_, area);
+  const std::vector<uint32_t> second = CaptureScreen(area);
   XUngrabServer(display_);
   XSync(display_, False);
   if (second.size() != split.first.size()) return ScreenSplit{};
@@ -218,5 +258,26 @@ void XClient::Press() {
 
 void XClient::Release() {
   XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XClient::ClickAt(int x, int y) {
+  MovePointer(x, y);
+  Press();
+  Release();
+}
+
+void XClient::PressKey(KeySym keysym, bool alt) {
+  const KeyCode key = XKeysymToKeycode(display_, keysym);
+  const KeyCode altKey = XKeysymToKeycode(display_, XK_Alt_L);
+  if (alt) XTestFakeKeyEvent(display_, altKey, True, CurrentTime);
+  XTestFakeKeyEvent(display_, key, True, CurrentTime);
+  XTestFakeKeyEvent(display_, key, False, CurrentTime);
+  if (alt) XTestFakeKeyEvent(display_, altKey, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XClient::FocusUnderPointer() {
+  XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
   XSync(display_, False);
 }

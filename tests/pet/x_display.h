@@ -1,7 +1,8 @@
 #pragma once
 // A private X server for tests (Xvfb on a display number it picks itself) and the client side the
-// tests drive it with: the pointer through XTest, windows found by their owner's process id, the screen read
-// back over what lies below.
+// tests drive it with as a user would: the pointer and keys through XTest, windows found by their owner's
+// process id or their title, the screen read back from the root window (what the server shows, not a
+// window's own buffer), also over what lies below.
 
 #include <X11/Xlib.h>
 #include <sys/types.h>
@@ -60,7 +61,12 @@ class XClient {
 
   // A mapped top-level window whose _NET_WM_PID is pid, or 0.
   Window FindWindowOf(pid_t pid);
+  // A viewable top-level window whose title (_NET_WM_NAME, else WM_NAME) is utf8: its place on the
+  // screen, or a zero geometry.
+  WindowGeometry FindWindowNamed(const std::string& utf8);
   WindowGeometry Geometry(Window window);
+  // The screen's pixels (0xFFRRGGBB) in the area, top row first.
+  std::vector<uint32_t> CaptureScreen(const WindowGeometry& area);
 
   // Reads the area of the screen (the root window) twice with the server held, once with `below` painted
   // in each colour of ScreenSplit; `below` is left in the second colour.
@@ -82,7 +88,14 @@ class XClient {
   void MovePointer(int x, int y);
   void Press();
   void Release();
+  void ClickAt(int x, int y);
+  // Presses and releases the key of keysym, with Alt held when alt.
+  void PressKey(KeySym keysym, bool alt = false);
+  // The keys go to the window under the pointer (the server's own focus, without a window manager).
+  void FocusUnderPointer();
 
  private:
+  std::string TitleOf(Window window);
+
   Display* display_ = nullptr;
 };

@@ -9,11 +9,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/win/win_shell.h"
-#include "tests/pet/desktop_driver.h"
 #include "tests/pet/x_display.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
@@ -53,8 +53,8 @@ class MessageBoxScreenTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(started_) << "Xvfb did not start";
-    driver_ = std::make_unique<DesktopDriver>(server_->Name());
-    ASSERT_TRUE(driver_->Connected());
+    client_ = std::make_unique<XClient>(server_->Name());
+    ASSERT_TRUE(client_->Connected());
   }
 
   ChildProcess::Options BoxOptions(std::vector<std::string> extra = {}) const {
@@ -75,8 +75,8 @@ class MessageBoxScreenTest : public ::testing::Test {
   WindowGeometry WaitForBox() {
     WindowGeometry box;
     WaitUntil([&] {
-      box = driver_->FindWindowNamed(kCaption);
-      return box.width > 0 && Inked(driver_->CaptureScreen(box));
+      box = client_->FindWindowNamed(kCaption);
+      return box.width > 0 && Inked(client_->CaptureScreen(box));
     });
     WaitUntil([] { return false; }, 300);
     return box;
@@ -90,20 +90,26 @@ class MessageBoxScreenTest : public ::testing::Test {
   }
 
   TextMatch Find(const WindowGeometry& box, const std::string& text) {
-    const GreyImage screen = GreyFromPixels(driver_->CaptureScreen(box), box.width, box.height);
+    const GreyImage screen = GreyFromPixels(client_->CaptureScreen(box), box.width, box.height);
     return FindRuns(screen, text, kMinTextSize, kMaxTextSize, Face::kChinese);
+  }
+
+  // Presses the key on the box; a click on its caption area first gives it the keys.
+  void PressOn(const WindowGeometry& box, KeySym key) {
+    client_->ClickAt(box.x + box.width / 2, box.y + 8);
+    client_->PressKey(key);
   }
 
   void ClickLabel(const WindowGeometry& box, const std::string& label) {
     const TextMatch match = Find(box, label);
     ASSERT_GT(match.score, kReadable) << label;
-    driver_->ClickAt(box.x + match.x, box.y + match.y);
+    client_->ClickAt(box.x + match.x, box.y + match.y);
   }
 
   static TempFolder* folder_;
   static XvfbServer* server_;
   static bool started_;
-  std::unique_ptr<DesktopDriver> driver_;
+  std::unique_ptr<XClient> client_;
 };
 
 TempFolder* MessageBoxScreenTest::folder_ = nullptr;
@@ -130,8 +136,7 @@ TEST_P(MessageBoxAnswerTest, ShowsTheChineseTextAndLabelsAndAnswersAsPressed) {
   for (const char* label : c.labels) EXPECT_GT(Find(at, label).score, kReadable) << label;
   const std::string press = c.press;
   if (press == "Return" || press == "Escape") {
-    driver_->ClickAt(at.x + at.width / 2, at.y + 8);  // the pointer over the box gives it the keys
-    driver_->PressKey(press == "Return" ? XK_Return : XK_Escape);
+    PressOn(at, press == "Return" ? XK_Return : XK_Escape);
   } else {
     ClickLabel(at, press);
   }
@@ -162,8 +167,7 @@ TEST_F(MessageBoxScreenTest, TheTextStaysChineseInTheCLocale) {
   ASSERT_GT(at.width, 0);
   EXPECT_GT(Find(at, kLoadFailure).score, kReadable);
   EXPECT_GT(Find(at, u8"确定").score, kReadable);
-  driver_->ClickAt(at.x + at.width / 2, at.y + 8);
-  driver_->PressKey(XK_Return);
+  PressOn(at, XK_Return);
   EXPECT_EQ(box.Wait(kLimitMs), IDOK);
 }
 
@@ -174,11 +178,8 @@ TEST_F(MessageBoxScreenTest, WithoutZenityTheBoxStillAnswers) {
   ASSERT_TRUE(Show(&box, MB_OK, kLoadFailure, {"PATH=" + folder_->Path()}));
   const auto until = Clock::now() + std::chrono::milliseconds(kLimitMs);
   while (box.Running() && Clock::now() < until) {
-    const WindowGeometry at = driver_->FindWindowNamed(kCaption);
-    if (at.width > 0) {
-      driver_->ClickAt(at.x + at.width / 2, at.y + 8);
-      driver_->PressKey(XK_Return);
-    }
+    const WindowGeometry at = client_->FindWindowNamed(kCaption);
+    if (at.width > 0) PressOn(at, XK_Return);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_EQ(box.Wait(kLimitMs), IDOK);
@@ -193,8 +194,8 @@ TEST_F(MessageBoxScreenTest, TheCheckRefusesOtherTextAndGarbage) {
   ASSERT_GT(at.width, 0);
   EXPECT_GT(Find(at, kLoadFailure).score, kReadable);
   EXPECT_LT(Find(at, u8"参数异常,启动失败!").score, 0.6);
-  driver_->PressKey(XK_Escape);
-  box.Wait(kLimitMs);
+  PressOn(at, XK_Escape);
+  EXPECT_EQ(box.Wait(kLimitMs), IDOK);
 
   const GreyImage garbage = RenderText("WJ8 WJ8;2CTX<:0\\ H7Dj", 13);
   GreyImage page{garbage.width + 40, garbage.height + 40, {}};
@@ -212,7 +213,7 @@ TEST_F(MessageBoxScreenTest, TheBoxGoesWhenItsProgramIsKilled) {
   ASSERT_GT(WaitForBox().width, 0);
   box.Signal(SIGKILL);
   box.Wait(kLimitMs);
-  EXPECT_TRUE(WaitUntil([&] { return driver_->FindWindowNamed(kCaption).width == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return client_->FindWindowNamed(kCaption).width == 0; }));
 }
 
 // The test setting answers on a desktop too, at once and without a window.
@@ -222,7 +223,7 @@ TEST_F(MessageBoxScreenTest, TheAnswerSettingAnswersOnADesktop) {
   ASSERT_TRUE(box.Start({FromProgramFolder(MESSAGE_BOX_PEER_PATH), std::to_string(MB_YESNO), kCaption, kLoadFailure}, options));
   EXPECT_EQ(box.Wait(kLimitMs), IDYES);
   EXPECT_NE(ReadWholeFile(options.outputFile).find(kLoadFailure), std::string::npos);
-  EXPECT_EQ(driver_->FindWindowNamed(kCaption).width, 0);
+  EXPECT_EQ(client_->FindWindowNamed(kCaption).width, 0);
 }
 
 }  // namespace
