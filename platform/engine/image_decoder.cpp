@@ -9,14 +9,9 @@
 #include <cstring>
 #include <new>
 
-namespace {
+#include "platform/engine/byte_order.h"
 
-uint32_t Be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
-uint32_t Be32(const uint8_t* p) { return (Be16(p) << 16) | Be16(p + 2); }
-uint32_t Le16(const uint8_t* p) { return (uint32_t{p[1]} << 8) | p[0]; }
-int32_t Le32(const uint8_t* p) {
-  return static_cast<int32_t>((Le16(p + 2) << 16) | Le16(p));
-}
+namespace {
 
 bool Report(uint64_t width, uint64_t height, int* outWidth, int* outHeight) {
   if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return false;
@@ -77,8 +72,8 @@ bool JpegSize(const uint8_t* data, size_t size, int* width, int* height) {
 bool BmpSize(const uint8_t* data, size_t size, int* width, int* height) {
   if (size < 26) return false;
   if (Le32(data + 14) == 12) return Report(Le16(data + 18), Le16(data + 20), width, height);
-  const int32_t w = Le32(data + 18);
-  const int64_t h = Le32(data + 22);
+  const int32_t w = static_cast<int32_t>(Le32(data + 18));
+  const int64_t h = static_cast<int32_t>(Le32(data + 22));
   return w > 0 && Report(static_cast<uint64_t>(w), static_cast<uint64_t>(h < 0 ? -h : h), width, height);
 }
 

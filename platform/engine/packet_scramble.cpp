@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/engine/byte_order.h"
+
 namespace {
 
 // The program's own constants of the stored form.
@@ -45,11 +47,6 @@ uint32_t NextKey(uint32_t storedWord) {
   return ((high << 16) | low) ^ kKeyMask;
 }
 
-uint32_t ReadWord(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 void WriteWord(uint8_t* p, uint32_t w) {
   p[0] = static_cast<uint8_t>(w);
   p[1] = static_cast<uint8_t>(w >> 8);
@@ -66,7 +63,7 @@ void PacketScramble(uint8_t* data, size_t size) {
   uint32_t key = kStartKey;
   const size_t count = KeyedWordCount(size);
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t stored = ReadWord(data + 4 * i) ^ key;
+    const uint32_t stored = Le32(data + 4 * i) ^ key;
     WriteWord(data + 4 * i, stored);
     key = NextKey(stored);
   }
@@ -76,7 +73,7 @@ void PacketUnscramble(uint8_t* data, size_t size) {
   uint32_t key = kStartKey;
   const size_t count = KeyedWordCount(size);
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t stored = ReadWord(data + 4 * i);
+    const uint32_t stored = Le32(data + 4 * i);
     WriteWord(data + 4 * i, stored ^ key);
     key = NextKey(stored);
   }
@@ -101,8 +98,8 @@ void PacketUnscramblePiece(const uint8_t* piece, size_t storedFrom, size_t fileS
     const size_t word = at / 4;
     uint8_t plain = piece[at - storedFrom];
     if (word < keyed) {
-      const uint32_t key = word == 0 ? kStartKey : NextKey(ReadWord(piece + 4 * (word - 1) - storedFrom));
-      plain = static_cast<uint8_t>((ReadWord(piece + 4 * word - storedFrom) ^ key) >> (8 * (at % 4)));
+      const uint32_t key = word == 0 ? kStartKey : NextKey(Le32(piece + 4 * (word - 1) - storedFrom));
+      plain = static_cast<uint8_t>((Le32(piece + 4 * word - storedFrom) ^ key) >> (8 * (at % 4)));
     }
     out[i] = kInverse[plain];
   }

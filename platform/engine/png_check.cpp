@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/engine/byte_order.h"
+
 namespace {
 
 const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -9,11 +11,6 @@ constexpr size_t kHeaderDataSize = 13;
 // Length and type before a chunk's data, its checksum after.
 constexpr size_t kChunkHead = 8;
 constexpr size_t kChunkFrame = 12;
-
-uint32_t Be32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
 
 }  // namespace
 

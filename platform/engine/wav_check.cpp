@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/engine/byte_order.h"
+
 namespace {
 
 constexpr size_t kRiffHeader = 12;
@@ -9,9 +11,6 @@ constexpr size_t kChunkHeader = 8;
 constexpr size_t kPcmFormatSize = 16;
 constexpr uint16_t kPcm = 1;
 constexpr uint32_t kMaxRate = 384000;
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return static_cast<uint32_t>(Le16(p)) | static_cast<uint32_t>(Le16(p + 2)) << 16; }
 
 // The frame size in bytes of a plain PCM format chunk, 0 for any other format.
 uint32_t PcmFrameBytes(const uint8_t* format, uint32_t length) {
