@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,33 +35,18 @@ bool EndsWithPacket(const char* name) {
   return len >= suffixLen && strcasecmp(name + len - suffixLen, kSuffix) == 0;
 }
 
-// The whole file, or false.
 // The whole file in one block read straight from the file, with one zero byte after it so that text
 // resources end; null when it cannot be read (or holds more than 4 GiB).
 uint8_t* ReadWholeFile(const std::string& path, size_t* size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > UINT32_MAX) {
-    ::close(fd);
-    return nullptr;
-  }
-  const size_t expected = static_cast<size_t>(st.st_size);
-  auto* data = static_cast<uint8_t*>(std::malloc(expected + 1));
-  size_t done = 0;
-  while (data && done < expected) {
-    const ssize_t got = ::read(fd, data + done, expected - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  ::close(fd);
-  if (!data || done != expected) {
+  StoredFile file(path, false);
+  if (!file.IsOpen()) return nullptr;
+  auto* data = static_cast<uint8_t*>(std::malloc(file.Size() + 1));
+  if (!data || !file.Read(0, file.Size(), data)) {
     std::free(data);
     return nullptr;
   }
-  data[expected] = 0;
-  *size = expected;
+  data[file.Size()] = 0;
+  *size = file.Size();
   return data;
 }
 

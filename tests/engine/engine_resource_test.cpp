@@ -215,8 +215,7 @@ std::vector<uint8_t> BmpDeclaring(uint32_t width, uint32_t height) {
 
 // A small file from the test data that a decoder would have made a huge picture of.
 std::vector<uint8_t> ImageData(const char* name) {
-  std::ifstream in(FromProgramFolder(IMAGE_DATA_DIR) + "/" + name, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFile(FromProgramFolder(IMAGE_DATA_DIR) + "/" + name);
 }
 
 std::vector<uint8_t> GifWithFrame(uint32_t width, uint32_t height) {
