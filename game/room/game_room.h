@@ -280,10 +280,8 @@ class GameRoom : public HallChannelSink {
   static constexpr size_t kChatLineBytes = 1023;  // text bytes of one line
   // Keeps a line; an open chat window shows it at once (and lets the oldest go at the cap).
   void AddChatLine(const char* text);
-  // Every line, oldest first, each followed by a line break; empty lines are left out. The chat list
-  // shows this text.
-  std::string JoinedChatLines() const;
-  // The chat window, while visible, is filled anew with the lines and shows them from the newest.
+  // The chat window, while visible, is filled anew with the lines, oldest first, empty ones left out, and
+  // shows them from the newest.
   void RefreshChatWindow();
   void SendChatMessage(const std::string& text);
   std::deque<std::string> chatLines;

@@ -16,6 +16,9 @@ namespace {
 // A fixed-size text field up to its first NUL or its end.
 std::string FieldText(const char* field, size_t bytes) { return std::string(field, strnlen(field, bytes)); }
 
+// The chat list leaves empty lines out.
+bool Shown(const std::string& line) { return !line.empty(); }
+
 }  // namespace
 
 // An open chat window follows the store line by line, so that a line costs the same however many the
@@ -23,31 +26,20 @@ std::string FieldText(const char* field, size_t bytes) { return std::string(fiel
 void GameRoom::AddChatLine(const char* text) {
   if (text == nullptr) return;
   chatLines.emplace_back(text, strnlen(text, kChatLineBytes));
-  const bool shown = chatWindow && chatWindow->IsVisible();
-  if (shown && !chatLines.back().empty()) chatWindow->AddLine(chatLines.back());
+  const bool open = chatWindow && chatWindow->IsVisible();
+  if (open && Shown(chatLines.back())) chatWindow->AddLine(chatLines.back());
   while (chatLines.size() > kMaxChatLines) {
-    if (shown && !chatLines.front().empty()) chatWindow->DropOldestLine();
+    if (open && Shown(chatLines.front())) chatWindow->DropOldestLine();
     chatLines.pop_front();
   }
 }
 
-std::string GameRoom::JoinedChatLines() const {
-  std::string joined;
-  for (const std::string& line : chatLines) {
-    if (line.empty()) continue;
-    joined += line;
-    joined += '\n';
-  }
-  return joined;
-}
-
 void GameRoom::RefreshChatWindow() {
   if (!chatWindow || !chatWindow->IsVisible()) return;
-  const auto shown = [](const std::string& line) { return !line.empty(); };
-  if (std::none_of(chatLines.begin(), chatLines.end(), shown)) return;
+  if (std::none_of(chatLines.begin(), chatLines.end(), Shown)) return;
   chatWindow->ClearLines();
   for (const std::string& line : chatLines) {
-    if (shown(line)) chatWindow->AddLine(line);
+    if (Shown(line)) chatWindow->AddLine(line);
   }
 }
 

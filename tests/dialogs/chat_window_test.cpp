@@ -236,10 +236,13 @@ TEST_F(ChatWindowTest, F12TogglesTheWindowForAUserWithARecord) {
 // The room's chat lines reach the list when the window opens and whenever a line comes while it is open.
 TEST_F(ChatWindowTest, TheRoomsLinesFillTheListWhenShownAndWhenTheyCome) {
   room->AddChatLine("a:1");
+  room->AddChatLine("");
   room->AddChatLine("b:2");
   EXPECT_EQ(chat->TextBox()->lineCount, 0) << "hidden: the list is not touched";
   chat->Show(true);
-  EXPECT_EQ(chat->TextBox()->lineCount, 2);
+  EXPECT_EQ(chat->TextBox()->lineCount, 2) << "an empty line is left out";
+  room->AddChatLine("");
+  EXPECT_EQ(chat->TextBox()->lineCount, 2) << "an empty line is left out";
   chat->thumbY = 5;
   std::strcpy(hall->user.NickName, "Me");
   room->SendChatMessage("3");
@@ -248,8 +251,8 @@ TEST_F(ChatWindowTest, TheRoomsLinesFillTheListWhenShownAndWhenTheyCome) {
 }
 
 // Lines that come while the window is open go into the list one at a time, and at the cap the oldest
-// leaves it: the list shows what filling it anew with the room's joined lines shows, at the newest lines
-// and scrolled up, with wrapped lines, line breaks inside a line and empty lines among them.
+// leaves it: the list shows what setting the room's lines as one text (empty ones left out) shows, at the
+// newest lines and scrolled up, with wrapped lines, line breaks inside a line and empty lines among them.
 TEST_F(ChatWindowTest, LinesAddedWhileOpenShowWhatAFullRefillShows) {
   room->AddChatLine("");
   for (size_t i = 0; i + 3 < GameRoom::kMaxChatLines; ++i) room->AddChatLine(("old " + std::to_string(i)).c_str());
@@ -267,7 +270,11 @@ TEST_F(ChatWindowTest, LinesAddedWhileOpenShowWhatAFullRefillShows) {
   const int scrolledTop = chat->topLine;
   const auto scrolled = Drawn();
 
-  chat->TextBox()->SetText(room->JoinedChatLines().c_str());
+  std::string joined;
+  for (const std::string& line : room->chatLines) {
+    if (!line.empty()) joined += line + "\n";
+  }
+  chat->TextBox()->SetText(joined.c_str());
   chat->thumbY = 0;
   fake.HoldKey(VK_LBUTTON, false);
   EXPECT_EQ(chat->TextBox()->lineCount, lines);

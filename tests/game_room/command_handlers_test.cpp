@@ -2,6 +2,8 @@
 // fields and outgoing requests after it; records of the wrong size or naming no seat change nothing.
 
 #include <cmath>
+#include <deque>
+#include <string>
 
 #include "game/effects/chip_stacks.h"
 #include "game/effects/scene_backdrop.h"
@@ -593,6 +595,7 @@ ChatMessage Chat(uint16_t chair, const std::string& text) {
 
 class ChatTest : public CommandHandlersTest {
  protected:
+  using Lines = std::deque<std::string>;
   void SetUp() override {
     CommandHandlersTest::SetUp();
     std::strcpy(hall->user.NickName, "Me");
@@ -610,7 +613,7 @@ TEST_F(ChatTest, OwnLinesAreSentAndKept) {
   const ChatMessage m = RecordOf<ChatMessage>(sent[0]);
   EXPECT_EQ(+m.Chair, kOwn);
   EXPECT_EQ(std::string(m.Text), "hello");
-  EXPECT_EQ(room->JoinedChatLines(), "Me:hello\n");
+  EXPECT_EQ(room->chatLines, Lines{"Me:hello"});
 
   // The echo of the own line is not kept twice.
   ASSERT_TRUE(Game(kSubChat, Chat(kOwn, "hello")));
@@ -632,7 +635,7 @@ TEST_F(ChatTest, ALookerOnKeepsItsLineButSendsNothing) {
   hall->lookon = true;
   room->SendChatMessage("watching");
   EXPECT_TRUE(hall->sent.empty());
-  EXPECT_EQ(room->JoinedChatLines(), "Me:watching\n");
+  EXPECT_EQ(room->chatLines, Lines{"Me:watching"});
 }
 
 TEST_F(ChatTest, AFullLengthLineIsSentWithoutATerminator) {
@@ -645,7 +648,7 @@ TEST_F(ChatTest, AFullLengthLineIsSentWithoutATerminator) {
 TEST_F(ChatTest, ReceivedLinesShowTheSpeakerAndTheBubble) {
   FakeNowMs() = 200000;
   ASSERT_TRUE(Game(kSubChat, Chat(1, "hi %s %n")));
-  EXPECT_EQ(room->JoinedChatLines(), "Bo:hi %s %n\n");
+  EXPECT_EQ(room->chatLines, Lines{"Bo:hi %s %n"});
   EXPECT_EQ(room->lastChatText, "hi %s %n");
   EXPECT_EQ(room->lastChatChair, 1);
   EXPECT_EQ(room->lastChatTime, static_cast<uint32_t>(room->GameClockMs()));
@@ -654,7 +657,7 @@ TEST_F(ChatTest, ReceivedLinesShowTheSpeakerAndTheBubble) {
   ASSERT_TRUE(Game(kSubChat, Chat(1, "again")));
   EXPECT_EQ(room->lastChatText, "again");
   EXPECT_EQ(room->lastChatTime, static_cast<uint32_t>(room->GameClockMs()));
-  EXPECT_EQ(room->JoinedChatLines(), "Bo:hi %s %n\nBo:again\n");
+  EXPECT_EQ(room->chatLines, (Lines{"Bo:hi %s %n", "Bo:again"}));
 }
 
 TEST_F(ChatTest, ReceivedLinesWithoutSpeakerOrTextAreIgnored) {
@@ -686,7 +689,7 @@ TEST_F(ChatTest, TheStoreKeepsTheNewestLines) {
   room->AddChatLine(nullptr);
   room->AddChatLine("");
   EXPECT_EQ(room->chatLines.front(), "6");
-  EXPECT_EQ(room->JoinedChatLines().find("\n\n"), std::string::npos);
+  EXPECT_EQ(room->chatLines.back(), "") << "an empty line is kept too";
 }
 
 }  // namespace
