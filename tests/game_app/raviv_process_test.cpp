@@ -241,6 +241,21 @@ std::string SceneHex(int64_t ownScore = 100000) {
   return Hex(scene);
 }
 
+// The start of a scenario in which the own user plays at chair 4: the connect, the own user and
+// `otherUsers`, the end of the loading, and the scene that gives the own seat ownScore.
+std::string PlayingAtChair4(int64_t ownScore = 100000, const std::string& otherUsers = "") {
+  return "wait connect timeout=30000\n"
+         "connect\n"
+         "config user=1001 table=1 chair=4 chairs=6\n"
+         "enter user=1001 chair=4 status=play coins=100000\n" +
+         otherUsers +
+         "wait recv 1/1 cmd=101/1 timeout=30000\n"
+         "command 101/101 hex=" +
+         SceneHex(ownScore) + "\n";
+}
+
+const char kCloseAndExit[] = "closegame\nwait exit code=0 timeout=10000\n";
+
 std::string CatchHex(uint16_t chair, int64_t score) {
   gamecmd::CatchResult caught{};
   caught.Chair = chair;
@@ -252,15 +267,7 @@ std::string CatchHex(uint16_t chair, int64_t score) {
 
 TEST_F(RavivProcessTest, AScriptedShotReachesTheHallAsAFireCommand) {
   const std::string scenario = temp.Path() + "/shot.scenario";
-  std::ofstream(scenario) << "wait connect timeout=30000\n"
-                             "connect\n"
-                             "config user=1001 table=1 chair=4 chairs=6\n"
-                             "enter user=1001 chair=4 status=play coins=100000\n"
-                             "wait recv 1/1 cmd=101/1 timeout=30000\n"
-                             "command 101/101 hex=" << SceneHex() << "\n"
-                             "wait recv 1/1 cmd=100/2 timeout=30000\n"
-                             "closegame\n"
-                             "wait exit code=0 timeout=10000\n";
+  std::ofstream(scenario) << PlayingAtChair4() << "wait recv 1/1 cmd=100/2 timeout=30000\n" << kCloseAndExit;
   // The game shoots once the scene has arrived.
   std::string text;
   const int code = PlayWithFireHeld(scenario, &text);
@@ -277,20 +284,13 @@ TEST_F(RavivProcessTest, AScriptedShotReachesTheHallAsAFireCommand) {
 // nothing of that; the own chair's catch gives the seat the score that its first shot then spends.
 TEST_F(RavivProcessTest, ACatchResultPaysTheSeatOfItsChair) {
   const std::string scenario = temp.Path() + "/catch.scenario";
-  std::ofstream(scenario) << "wait connect timeout=30000\n"
-                             "connect\n"
-                             "config user=1001 table=1 chair=4 chairs=6\n"
-                             "enter user=1001 chair=4 status=play coins=100000\n"
-                             "enter user=1002 chair=2 status=play coins=100000\n"
-                             "wait recv 1/1 cmd=101/1 timeout=30000\n"
-                             "command 101/101 hex=" << SceneHex(0) << "\n"
-                             "sleep 1500\n"
+  std::ofstream(scenario) << PlayingAtChair4(0, "enter user=1002 chair=2 status=play coins=100000\n")
+                          << "sleep 1500\n"
                              "command 100/104 hex=" << CatchHex(2, 5000) << "\n"
                              "sleep 1500\n"
                              "command 100/104 hex=" << CatchHex(4, 5000) << "\n"
                              "wait recv 1/1 cmd=100/2 timeout=30000\n"
-                             "closegame\n"
-                             "wait exit code=0 timeout=10000\n";
+                          << kCloseAndExit;
   std::string text;
   const int code = PlayWithFireHeld(scenario, &text);
   ASSERT_EQ(0, code) << text << ReadWholeFile(temp.Path() + "/hallsim.out");
@@ -305,20 +305,11 @@ TEST_F(RavivProcessTest, ACatchResultPaysTheSeatOfItsChair) {
   EXPECT_THAT(text.substr(firstShot), HasSubstr("Bet=1000 Barrels=1"));
 }
 
-
 // A machine without a sound device: the game loads, reports the end of its loading and plays, silent.
 TEST_F(RavivProcessTest, WithoutASoundDeviceTheGameLoadsAndPlaysSilent) {
   MakeGameFolder(true);
   const std::string scenario = temp.Path() + "/silent.scenario";
-  std::ofstream(scenario) << "wait connect timeout=30000\n"
-                             "connect\n"
-                             "config user=1001 table=1 chair=4 chairs=6\n"
-                             "enter user=1001 chair=4 status=play coins=100000\n"
-                             "wait recv 1/1 cmd=101/1 timeout=30000\n"
-                             "command 101/101 hex=" << SceneHex() << "\n"
-                             "sleep 1500\n"
-                             "closegame\n"
-                             "wait exit code=0 timeout=10000\n";
+  std::ofstream(scenario) << PlayingAtChair4() << "sleep 1500\n" << kCloseAndExit;
   const std::string log = temp.Path() + "/hallsim.log";
   const int code = RunProgram(
       {FromProgramFolder(HALLSIM_PATH), "-s", scenario, "-l", log, "-g", temp.Path()},
