@@ -1,7 +1,7 @@
 #pragma once
-// A room on the real engine with the generated content, headless at 1366 x 768: tests draw pictures of the
-// play field into frames, read the pixels back and write each frame to a PNG in the temporary folder for a
-// look by eye.
+// A room on the real engine with the generated content, headless at 1366 x 768 or a size of the test's:
+// tests draw pictures of the play field into frames, read the pixels back and write each frame to a PNG
+// in the temporary folder for a look by eye.
 
 #include <gtest/gtest.h>
 
@@ -22,14 +22,14 @@ class RoomPictureTest : public ::testing::Test {
   static constexpr uint32_t kBackground = 0xFF000000;
   static constexpr int kW = 1366, kH = 768;
 
-  explicit RoomPictureTest(const char* title) : screen(kW, kH, title) {}
+  explicit RoomPictureTest(const char* title, int width = kW, int height = kH) : screen(width, height, title) {}
 
   // Starts the screen, opens the content script and makes the room over `hall`.
   void StartRoom(std::unique_ptr<RecordingHall> hall) {
     std::string error;
     ASSERT_TRUE(screen.Start(&error)) << error;
     resources = std::make_unique<ResourceManager>();
-    resources->ChangeScript("Raviv\\content.packet");
+    ASSERT_TRUE(resources->ChangeScript("Raviv\\content.packet"));
     room = std::make_unique<TestRoom>(std::move(hall));
   }
   void TearDown() override {
@@ -48,8 +48,8 @@ class RoomPictureTest : public ::testing::Test {
   // Pixels other than the background in [x0, x1) x [y0, y1), clipped to the screen.
   int InkIn(int x0, int y0, int x1, int y1) const {
     int ink = 0;
-    for (int y = std::max(0, y0); y < std::min(kH, y1); ++y)
-      for (int x = std::max(0, x0); x < std::min(kW, x1); ++x) ink += screen.Pixel(x, y) != kBackground;
+    for (int y = std::max(0, y0); y < std::min(screen.Height(), y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(screen.Width(), x1); ++x) ink += screen.Pixel(x, y) != kBackground;
     return ink;
   }
 

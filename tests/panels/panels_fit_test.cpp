@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -23,12 +21,10 @@
 #include "panels/match_panels.h"
 #include "panels/mission_panel.h"
 #include "panels/treasure_wheel_list.h"
-#include "tests/game_room/room_fixture.h"
-#include "tests/kit_gui/headless_screen.h"
+#include "tests/game_room/room_picture_fixture.h"
 
 namespace {
 
-constexpr uint32_t kBackground = 0xFF000000;
 constexpr uint32_t kHidden = 0x00FFFFFF;
 
 // The pixels a drawing covers.
@@ -57,33 +53,22 @@ std::string SizeName(const std::pair<int, int>& size) {
   return std::to_string(size.first) + "x" + std::to_string(size.second);
 }
 
-class PanelsFitTest : public ::testing::TestWithParam<std::pair<int, int>> {
+class PanelsFitTest : public RoomPictureTest, public ::testing::WithParamInterface<std::pair<int, int>> {
  protected:
+  PanelsFitTest() : RoomPictureTest("panels fit", GetParam().first, GetParam().second) {}
   void SetUp() override {
-    screen = std::make_unique<HeadlessScreen>(GetParam().first, GetParam().second, "panels fit");
-    std::string error;
-    ASSERT_TRUE(screen->Start(&error)) << error;
-    resources = std::make_unique<ResourceManager>();
-    ASSERT_TRUE(resources->ChangeScript("Raviv\\content.packet"));
-    room = std::make_unique<TestRoom>(std::make_unique<RecordingHall>());
-    sx = screen->Width() / 1366.0f;
-    sy = screen->Height() / 768.0f;
-  }
-  void TearDown() override {
-    room.reset();
-    resources.reset();
-    screen.reset();
+    StartRoom(std::make_unique<RecordingHall>());
+    sx = static_cast<float>(screen.Width()) / kW;
+    sy = static_cast<float>(screen.Height()) / kH;
   }
 
-  // Draws one frame, writes it as <name>_<size>.png in the temporary folder and gives its ink.
+  // Draws one frame, writes it as fit-<name>_<size>.png in the temporary folder and gives its ink.
   Ink Draw(const std::string& name, const std::function<void()>& draw) {
-    const std::string png =
-        (std::filesystem::temp_directory_path() / ("fit-" + name + "_" + SizeName(GetParam()) + ".png")).string();
-    EXPECT_TRUE(screen->Frame(draw, png.c_str())) << name;
+    Capture("fit-" + name + "_" + SizeName(GetParam()) + ".png", draw);
     Ink ink;
-    ink.width = screen->Width();
-    ink.height = screen->Height();
-    for (uint32_t pixel : screen->Pixels()) ink.at.push_back(pixel != kBackground);
+    ink.width = screen.Width();
+    ink.height = screen.Height();
+    for (uint32_t pixel : screen.Pixels()) ink.at.push_back(pixel != kBackground);
     return ink;
   }
   // Shows or hides pictures of the resource script that the panels draw in place.
@@ -100,18 +85,16 @@ class PanelsFitTest : public ::testing::TestWithParam<std::pair<int, int>> {
     }
   }
   // The rank icon as the HUD draws it: its middle at (W - width / 2, 100), in design pixels.
+  void DrawRankIcon(EngineSprite* icon) {
+    icon->RenderEx(static_cast<float>(screen.Width()) - 0.5f * icon->GetWidth() * sx, 100 * sy, 0, sx, sy);
+  }
   Ink RankIcon() {
     EngineSprite* icon = resources->GetSprite("phbicon");
     EXPECT_NE(icon, nullptr);
     if (!icon) return {};
-    return Draw("rank-icon", [&] {
-      icon->RenderEx(screen->Width() - 0.5f * icon->GetWidth() * sx, 100 * sy, 0, sx, sy);
-    });
+    return Draw("rank-icon", [&] { DrawRankIcon(icon); });
   }
 
-  std::unique_ptr<HeadlessScreen> screen;
-  std::unique_ptr<ResourceManager> resources;
-  std::unique_ptr<TestRoom> room;
   float sx = 1, sy = 1;
 };
 
@@ -136,7 +119,7 @@ TEST_P(PanelsFitTest, TheRankIconLeavesEveryMatchDigitAndTheMissionPanelClear) {
     Draw(panel == &match ? "top-right-match" : "top-right-challenge", [&] {
       if (panel == &match) match.Render(sx, sy); else challenge.Render(sx, sy);
       mission.Render(sx, sy);
-      iconSprite->RenderEx(screen->Width() - 0.5f * iconSprite->GetWidth() * sx, 100 * sy, 0, sx, sy);
+      DrawRankIcon(iconSprite);
     });
   }
   const Ink icon = RankIcon();
@@ -191,7 +174,7 @@ TEST_P(PanelsFitTest, TheMissionPanelHoldsItsWidestRowsAndTimerOnItsBoard) {
   EngineSprite* bar = resources->GetSprite("message_bg");
   ASSERT_NE(bar, nullptr);
   const Ink shownBar = Draw("broadcast-bar", [&] {
-    bar->RenderEx(screen->Width() * 0.5f, screen->Height() * 0.25f, 0, sx, sy);
+    bar->RenderEx(screen.Width() * 0.5f, screen.Height() * 0.25f, 0, sx, sy);
   });
   EXPECT_EQ(shownBar.Shared(board), 0) << "the broadcast bar over the mission panel";
 }
