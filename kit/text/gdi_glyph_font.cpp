@@ -211,7 +211,7 @@ int GdiGlyphFont::CountLineBreaks(float x0, float, const char16_t* text) {
 
 void GdiGlyphFont::Render(float x, float y) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (storedUnits_ == 0) return;
+  if (std::all_of(paragraphs_.begin(), paragraphs_.end(), [](const Paragraph& p) { return p.text.empty(); })) return;
   constexpr float kEverywhere = std::numeric_limits<float>::infinity();
   if (!boxed_) {
     DrawStored(x, y, -kEverywhere, kEverywhere);
@@ -242,12 +242,8 @@ void GdiGlyphFont::SetText(const char* text) {
   std::lock_guard<std::mutex> lock(mutex_);
   paragraphs_.clear();
   storedLines_ = 0;
-  storedUnits_ = 0;
-  if (text && *text) {
-    Store(ToWide(text));
-  } else if (boxed_) {
-    lineCount = 0;
-  }
+  if (text && *text) Store(ToWide(text));
+  if (boxed_) lineCount = storedLines_;
 }
 
 void GdiGlyphFont::AppendText(const char* text) {
@@ -263,7 +259,6 @@ void GdiGlyphFont::Store(std::u16string text) {
     text.insert(0, open.text);
     startsPiece = open.startsPiece;
     storedLines_ -= open.lines;
-    storedUnits_ -= open.text.size();
     paragraphs_.pop_back();
   }
   size_t from = 0;
@@ -273,7 +268,6 @@ void GdiGlyphFont::Store(std::u16string text) {
     Paragraph paragraph{text.substr(from, end - from), 0, startsPiece};
     paragraph.lines = CountBreaks(0, paragraph.text.c_str());
     storedLines_ += paragraph.lines;
-    storedUnits_ += paragraph.text.size();
     paragraphs_.push_back(std::move(paragraph));
     startsPiece = false;
     from = end;
@@ -286,7 +280,6 @@ void GdiGlyphFont::DropFirstPiece() {
   if (paragraphs_.empty()) return;
   do {
     storedLines_ -= paragraphs_.front().lines;
-    storedUnits_ -= paragraphs_.front().text.size();
     paragraphs_.pop_front();
   } while (!paragraphs_.empty() && !paragraphs_.front().startsPiece);
   if (boxed_) lineCount = storedLines_;

@@ -108,6 +108,5 @@ class GdiGlyphFont final {
     bool startsPiece;  // the first paragraph of a SetText or AppendText
   };
   std::deque<Paragraph> paragraphs_;
-  int storedLines_ = 0;
-  size_t storedUnits_ = 0;
+  int storedLines_ = 0;  // the paragraphs' lines
 };
