@@ -204,13 +204,9 @@ bool SendWithin(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int timeo
     winport::DispatchSentMessages();
     if (wait->done.load(std::memory_order_acquire)) break;
     int waitMs = -1;
-    if (timeoutMs >= 0) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) {
-        SetLastError(ERROR_TIMEOUT);
-        return false;
-      }
-      waitMs = static_cast<int>(left.count());
+    if (!winport::WaitLeft(timeoutMs, deadline, &waitMs)) {
+      SetLastError(ERROR_TIMEOUT);
+      return false;
     }
     winport::WaitForQueue(waitMs, -1);
   }

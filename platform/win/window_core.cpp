@@ -233,6 +233,14 @@ void WaitForQueueUntil(std::chrono::steady_clock::time_point deadline) {
   if (fd.revents & POLLIN) queue->DrainWake();
 }
 
+bool WaitLeft(int timeoutMs, std::chrono::steady_clock::time_point deadline, int* waitMs) {
+  *waitMs = -1;
+  if (timeoutMs < 0) return true;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  *waitMs = static_cast<int>(left.count());
+  return left.count() > 0;
+}
+
 bool WaitForQueue(int timeoutMs, int extraFd) {
   const std::shared_ptr<ThreadQueue>& queue = CurrentQueue();
   pollfd fds[2] = {{queue->wakeFd, POLLIN, 0}, {extraFd, POLLIN, 0}};

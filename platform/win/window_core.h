@@ -130,6 +130,9 @@ void DispatchSentMessages();
 bool WaitForQueue(int timeoutMs, int extraFd);
 // The same without extraFd, up to a point in time (to the microsecond, for frame waits).
 void WaitForQueueUntil(std::chrono::steady_clock::time_point deadline);
+// The timeout for WaitForQueue that is left of a wait of timeoutMs (-1: no limit, and *waitMs is -1)
+// ending at deadline; false once the deadline has passed.
+bool WaitLeft(int timeoutMs, std::chrono::steady_clock::time_point deadline, int* waitMs);
 
 // Waits until a message of the calling thread waits (sent, posted, WM_QUIT or a timer that is due: true) or
 // the deadline passes (false, also when messages wait by then).

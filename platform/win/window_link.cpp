@@ -520,12 +520,6 @@ bool LinkPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return false;
 }
 
-LRESULT LinkSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  LinkSendWithin(hwnd, message, wParam, lParam, -1, &result);
-  return result;
-}
-
 bool LinkSendWithin(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result) {
   *result = 0;
   const uint32_t handle = HandleValue(hwnd);
@@ -568,14 +562,10 @@ bool LinkSendWithin(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int t
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     int waitMs = -1;
-    if (timeoutMs >= 0) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) {
-        ::close(fd);
-        SetLastError(ERROR_TIMEOUT);
-        return false;
-      }
-      waitMs = static_cast<int>(left.count());
+    if (!WaitLeft(timeoutMs, deadline, &waitMs)) {
+      ::close(fd);
+      SetLastError(ERROR_TIMEOUT);
+      return false;
     }
     const bool answered = WaitForQueue(waitMs, fd);
     DispatchSentMessages();

@@ -30,12 +30,11 @@ bool LinkRegister(const Window& window);
 // Removes a window's registry file and socket, and closes its connections.
 void LinkUnregister(uint32_t handle);
 
-// To a window of another process. LinkPost fails when the window cannot be reached; LinkSend answers
-// 0 when it cannot (or the window went away before answering).
+// To a window of another process. LinkPost fails when the window cannot be reached. LinkSendWithin
+// waits for the answer up to timeoutMs (-1: for ever; given up, the last error is ERROR_TIMEOUT): true
+// with the answer in result when the window answered, false when it cannot be reached, went away before
+// answering or did not answer in time.
 bool LinkPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT LinkSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// The same, giving up after timeoutMs (-1: never; the last error is then ERROR_TIMEOUT). True with the
-// answer in result when the window answered.
 bool LinkSendWithin(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result);
 void LinkAnswer(LinkConnection& connection, LRESULT result);
 
