@@ -50,6 +50,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   if (loaded) {
     LoadState = 1;
     LoadProgress = 100;
+  } else if (!closing) {
+    room->LogLoadingFailure(LoadProgress.load());  // while the room is still this thread's
   }
   holder->loadingReturned = true;   // from here on the engine thread may tear the room down
   if (loaded || closing) {
@@ -58,7 +60,6 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     return 0;
   }
   LoadState = -1;
-  room->LogLoadingFailure(LoadProgress.load());
   MessageBoxA(nullptr, "资源加载失败,请重新登录大厅!", "提示", MB_ICONHAND | MB_SYSTEMMODAL);
   engineThread.detach();
   g_engineThreadLeftRunning = true;
