@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -12,15 +13,8 @@
 
 #include "dialogs/chat_window.h"
 #include "kit/gui/gui_root.h"
-#include "kit/resources/resource_manager.h"
 #include "kit/text/gdi_glyph_font.h"
-#include "platform/win/path_map.h"
-#include "platform/win/winapi.h"
-#include "tests/dialogs/dialog_test_support.h"
-#include "tests/game_room/room_fixture.h"
-#include "tests/support/child_process.h"
-#include "tests/support/fake_engine.h"
-#include "tests/support/test_window.h"
+#include "tests/dialogs/dialog_fixture.h"
 
 namespace {
 
@@ -33,15 +27,6 @@ class SpeakingHall : public RecordingHall {
   }
   UserRecord* GetUserAtViewChair(uint16_t) override { return &speaker; }
   UserRecord speaker{};
-};
-
-class ChatRoom : public TestRoom {
- public:
-  using TestRoom::TestRoom;
-  void LoadResources() {
-    resourceManager = std::make_unique<ResourceManager>();
-    resourceManager->ChangeScript("Raviv\\content.packet");
-  }
 };
 
 // A full-length chat text: ASCII with a few ideographs, numbered so that no two are alike.
@@ -59,18 +44,8 @@ gamecmd::ChatMessage Line(uint32_t n) {
 class OpenChat {
  public:
   OpenChat() {
-    fake.Reset();
-    fake.SetWindow(TestEngineWindow());
-    fake.SetScreenSize(1366, 768);
-    if (chdir(folder.Path().c_str()) != 0) std::abort();
-    char windows[MAX_PATH] = {};
-    GetWindowsDirectoryA(windows, sizeof windows);
-    const std::string fontFile = std::string(windows) + "\\fonts\\SIMSUN.TTC";
-    fake.AddFile(fontFile, ReadWholeFile(ResolveWindowsPath(fontFile)));
-    if (!GuiRoot::Instance()->Init(1366, 768)) std::abort();
-    fake.AddFile("Raviv\\content.packet", DialogScript());
-    ProvideDialogImages(fake);
-    room = std::make_unique<ChatRoom>(std::make_unique<SpeakingHall>());
+    if (chdir(folder.Path().c_str()) != 0 || !PrepareDialogEngine(fake)) std::abort();
+    room = std::make_unique<DialogRoom>(std::make_unique<SpeakingHall>());
     room->LoadResources();
     room->gameCommandsAccepted = true;
     {
@@ -93,7 +68,7 @@ class OpenChat {
   const std::string previousFolder = std::filesystem::current_path().string();
   TempFolder folder{"chatbench"};
   FakeEngine& fake = FakeEngine::Get();
-  std::unique_ptr<ChatRoom> room;
+  std::unique_ptr<DialogRoom> room;
 };
 
 void BM_LineIntoAFullStoreWithTheWindowOpen(benchmark::State& state) {

@@ -28,22 +28,30 @@ class DialogRoom : public TestRoom {
   }
 };
 
+// The recording engine made ready for the dialogs at 1366 x 768: the engine window, the Song face file,
+// the GUI root, the resource script of DialogScript and the dialogs' images. False when the GUI root
+// cannot start.
+inline bool PrepareDialogEngine(FakeEngine& fake) {
+  fake.Reset();
+  fake.SetWindow(TestEngineWindow());
+  fake.SetScreenSize(1366, 768);
+  char windows[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, sizeof windows);
+  const std::string fontFile = std::string(windows) + "\\fonts\\SIMSUN.TTC";
+  fake.AddFile(fontFile, ReadWholeFile(ResolveWindowsPath(fontFile)));
+  if (!GuiRoot::Instance()->Init(1366, 768)) return false;
+  fake.AddFile("Raviv\\content.packet", DialogScript());
+  ProvideDialogImages(fake);
+  return true;
+}
+
 class DialogFixture : public ::testing::Test {
  protected:
   static constexpr float kCx = 683, kCy = 384;  // the centre of a 1366 x 768 screen
 
   void SetUp() override {
-    fake.Reset();
-    fake.SetWindow(TestEngineWindow());
-    fake.SetScreenSize(1366, 768);
     ASSERT_EQ(0, chdir(folder.Path().c_str()));
-    char windows[MAX_PATH] = {};
-    GetWindowsDirectoryA(windows, sizeof windows);
-    const std::string fontFile = std::string(windows) + "\\fonts\\SIMSUN.TTC";
-    fake.AddFile(fontFile, ReadWholeFile(ResolveWindowsPath(fontFile)));
-    ASSERT_TRUE(GuiRoot::Instance()->Init(1366, 768));
-    fake.AddFile("Raviv\\content.packet", DialogScript());
-    ProvideDialogImages(fake);
+    ASSERT_TRUE(PrepareDialogEngine(fake));
     auto channel = std::make_unique<RecordingHall>();
     hall = channel.get();
     room = std::make_unique<DialogRoom>(std::move(channel));
