@@ -53,7 +53,6 @@ class PetProcessTest : public PetDesktopFixture<1366, 768> {
   void ClickAt(const WindowGeometry& at, POINT client) {
     client_->ClickAt(at.x + client.x, at.y + client.y);
   }
-
 };
 
 TEST_F(PetProcessTest, AppearsAtTheBottomRightAndShowsTheMovieWithTransparentPixels) {
