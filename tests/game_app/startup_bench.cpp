@@ -109,9 +109,14 @@ void BM_LoadingSteps(benchmark::State& state) {
     state.SkipWithError("no game folder");
     return;
   }
-  TempFolder temp("startup-steps");
-  setenv("WINPORT_DIR", (temp.Path() + "/winport").c_str(), 1);
-  RegisterFlashControl();
+  // The window layer takes its folder once per process, so the folder outlives every repetition.
+  static const bool prepared = [] {
+    static TempFolder temp("startup-steps");
+    setenv("WINPORT_DIR", (temp.Path() + "/winport").c_str(), 1);
+    RegisterFlashControl();
+    return true;
+  }();
+  static_cast<void>(prepared);
   char commandLine[] = "";
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
