@@ -1,26 +1,17 @@
 #include "platform/win/desktop_dialog.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <strings.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/win/desktop_program.h"
 #include "platform/win/runtime.h"
-
-extern char** environ;
 
 namespace winport {
 namespace {
 
-constexpr int kExecFailed = 127;
 constexpr size_t kMaxAnswer = 4096;  // a button label; anything longer is no answer of ours
 
 bool IsQuestion(const DesktopDialog& dialog) { return dialog.buttons.size() > 1; }
@@ -39,60 +30,6 @@ std::vector<std::string> ArgumentsOf(const std::string& program, const DesktopDi
     }
   }
   return args;
-}
-
-bool NamesUtf8(const char* locale) {
-  return locale && (::strcasestr(locale, "UTF-8") != nullptr || ::strcasestr(locale, "utf8") != nullptr);
-}
-
-// The program's environment; the dialog reads its arguments in the locale's character set, so a
-// locale that is not UTF-8 (the C locale of a bare session) is replaced by C.UTF-8.
-std::vector<std::string> EnvironmentOf() {
-  const char* all = std::getenv("LC_ALL");
-  const char* ctype = std::getenv("LC_CTYPE");
-  const char* lang = std::getenv("LANG");
-  const char* effective = all && *all ? all : ctype && *ctype ? ctype : lang;
-  const bool replace = !NamesUtf8(effective);
-  std::vector<std::string> environment;
-  for (char** entry = environ; entry && *entry; ++entry) {
-    if (replace && std::strncmp(*entry, "LC_ALL=", 7) == 0) continue;
-    environment.emplace_back(*entry);
-  }
-  if (replace) environment.emplace_back("LC_ALL=C.UTF-8");
-  return environment;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// Runs in the child between fork and exec: only calls that are safe after forking a threaded process.
-// The child is killed when the thread that started it ends (the program killed included).
-[[noreturn]] void ExecDialog(pid_t parent, int output, int devNull, char* const* argv, char* const* envp) {
-  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(kExecFailed);
-  sigset_t none;
-  ::sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ::dup2(output, STDOUT_FILENO);
-  ::dup2(devNull, STDERR_FILENO);  // the toolkit's warnings are no output of the program
-  ::close_range(3, ~0U, 0);
-  ::execve(argv[0], argv, envp);
-  ::_exit(kExecFailed);
-}
-
-std::string ReadAll(int fd) {
-  std::string out;
-  char buffer[512];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (out.size() < kMaxAnswer) out.append(buffer, static_cast<size_t>(n));
-  }
-  return out;
 }
 
 // The button chosen in zenity (exit 0: the accepting one; exit 1: an extra button's printed label, else
@@ -116,34 +53,9 @@ bool AnswerOf(int status, std::string output, const DesktopDialog& dialog, size_
 // false when zenity is missing or could not show the dialog.
 bool RunZenity(const DesktopDialog& dialog, size_t* chosen) {
   const std::string program = FindOnPath("zenity");
-  if (program.empty()) return false;
-  std::vector<std::string> args = ArgumentsOf(program, dialog);
-  std::vector<std::string> environment = EnvironmentOf();
-  const std::vector<char*> argv = Pointers(args);
-  const std::vector<char*> envp = Pointers(environment);
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const pid_t parent = ::getpid();
-  const pid_t child = devNull < 0 ? -1 : ::fork();
-  if (child == 0) ExecDialog(parent, fds[1], devNull, argv.data(), envp.data());
-  ::close(fds[1]);
-  if (devNull >= 0) ::close(devNull);
-  if (child < 0) {
-    ::close(fds[0]);
-    return false;
-  }
-  const std::string output = ReadAll(fds[0]);
-  ::close(fds[0]);
-  int status = 0;
-  pid_t waited;
-  while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-  }
-  if (waited != child) {
-    *chosen = kDialogClosed;
-    return true;
-  }
-  return AnswerOf(status, output, dialog, chosen);
+  ProgramRun run;
+  if (program.empty() || !RunDesktopProgram(ArgumentsOf(program, dialog), kMaxAnswer, &run)) return false;
+  return AnswerOf(run.status, run.output, dialog, chosen);
 }
 
 Uint32 SdlIconFlags(const std::string& icon) {
@@ -170,20 +82,6 @@ size_t RunSdlBox(const DesktopDialog& dialog) {
 }
 
 }  // namespace
-
-std::string FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= folders.size()) {
-    size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string candidate = folders.substr(start, end - start) + "/" + program;
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
 
 size_t RunDesktopDialog(const DesktopDialog& dialog) {
   if (dialog.accepting >= dialog.buttons.size() || dialog.dismissing >= dialog.buttons.size()) {

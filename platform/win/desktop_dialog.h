@@ -27,7 +27,4 @@ constexpr size_t kDialogClosed = static_cast<size_t>(-1);
 // answer every dialog), writes title and text to standard error and returns kDialogClosed at once.
 size_t RunDesktopDialog(const DesktopDialog& dialog);
 
-// The full path of an executable program found on $PATH; empty when there is none.
-std::string FindOnPath(const std::string& program);
-
 }  // namespace winport

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/win/desktop_dialog.h"
+#include "platform/win/desktop_program.h"
 #include "platform/win/runtime.h"
 
 namespace {
