@@ -149,7 +149,9 @@ void InputState::GetMousePos(float* x, float* y) const {
 
 bool InputState::KeyDown(int key) const { return ValidKey(key) && wentDown_[key]; }
 bool InputState::KeyUp(int key) const { return ValidKey(key) && wentUp_[key]; }
-bool InputState::KeyState(int key) const { return ValidKey(key) && held_[key]; }
+// A press released again before the frame polls it (a touchpad tap sends both at once) counts as held
+// for that frame, so that a game polling held buttons does not lose the click.
+bool InputState::KeyState(int key) const { return ValidKey(key) && (held_[key] || wentDown_[key]); }
 
 bool InputState::NextEvent(hgeInputEvent* event) {
   if (!event || nextEvent_ >= events_.size()) return false;

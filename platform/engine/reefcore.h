@@ -148,7 +148,7 @@ class HGE {
   virtual int Input_GetMouseWheel() = 0;
   virtual bool Input_KeyDown(int key) = 0;  // went down in this frame
   virtual bool Input_KeyUp(int key) = 0;    // went up in this frame
-  virtual bool Input_GetKeyState(int key) = 0;  // held now
+  virtual bool Input_GetKeyState(int key) = 0;  // held now, or went down in this frame
   virtual bool Input_GetEvent(hgeInputEvent* event) = 0;
 
   virtual bool Gfx_BeginScene(HTARGET target = 0) = 0;

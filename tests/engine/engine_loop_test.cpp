@@ -148,6 +148,31 @@ TEST_F(EngineLoopTest, AKeyIsDownInExactlyTheFrameItWentDown) {
   EXPECT_FALSE(host_.keys[2].down);
 }
 
+// A touchpad tap delivers its press and release together: the frame that polls held buttons still sees
+// the click, once.
+TEST_F(EngineLoopTest, APressReleasedWithinAFrameIsHeldForThatFrame) {
+  StartEngine();
+  std::vector<bool> held;
+  std::vector<bool> down;
+  LoopScript::frame = [&] {
+    held.push_back(hge_->Input_GetKeyState(HGEK_LBUTTON));
+    down.push_back(hge_->Input_KeyDown(HGEK_LBUTTON));
+    if (held.size() == 1) {
+      for (const bool press : {true, false}) {
+        SDL_Event b{};
+        b.type = press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.state = press ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&b);
+      }
+    }
+    return held.size() == 3;
+  };
+  ASSERT_TRUE(hge_->System_Start());
+  EXPECT_EQ(held, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(down, (std::vector<bool>{false, true, false}));
+}
+
 TEST_F(EngineLoopTest, KeysMapToVirtualKeyCodes) {
   StartEngine();
   const struct {
