@@ -23,27 +23,20 @@ struct Button {
   const char* label;  // UTF-8
 };
 
-// The buttons of a box type, the affirmative first.
-std::vector<Button> ButtonsOf(UINT type) {
-  switch (type & 0xF) {
-    case MB_OKCANCEL: return {{IDOK, u8"确定"}, {IDCANCEL, u8"取消"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, u8"中止"}, {IDRETRY, u8"重试"}, {IDIGNORE, u8"忽略"}};
-    case MB_YESNOCANCEL: return {{IDYES, u8"是"}, {IDNO, u8"否"}, {IDCANCEL, u8"取消"}};
-    case MB_YESNO: return {{IDYES, u8"是"}, {IDNO, u8"否"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, u8"重试"}, {IDCANCEL, u8"取消"}};
-    default: return {{IDOK, u8"确定"}};
-  }
-}
+// The buttons of a box type, the affirmative first, and the one that declines what the box asks.
+struct BoxButtons {
+  std::vector<Button> buttons;
+  size_t declining;
+};
 
-// The answer that declines what the box asks.
-int DecliningAnswer(UINT type) {
+BoxButtons ButtonsOf(UINT type) {
   switch (type & 0xF) {
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL:
-    case MB_RETRYCANCEL: return IDCANCEL;
-    case MB_YESNO: return IDNO;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    default: return IDOK;
+    case MB_OKCANCEL: return {{{IDOK, u8"确定"}, {IDCANCEL, u8"取消"}}, 1};
+    case MB_ABORTRETRYIGNORE: return {{{IDABORT, u8"中止"}, {IDRETRY, u8"重试"}, {IDIGNORE, u8"忽略"}}, 0};
+    case MB_YESNOCANCEL: return {{{IDYES, u8"是"}, {IDNO, u8"否"}, {IDCANCEL, u8"取消"}}, 2};
+    case MB_YESNO: return {{{IDYES, u8"是"}, {IDNO, u8"否"}}, 1};
+    case MB_RETRYCANCEL: return {{{IDRETRY, u8"重试"}, {IDCANCEL, u8"取消"}}, 1};
+    default: return {{{IDOK, u8"确定"}}, 0};
   }
 }
 
@@ -77,17 +70,15 @@ const char* IconName(UINT type) {
 // The desktop's dialog: Enter gives the first button that does not decline, Escape the declining one.
 // A box closed without a button (or answered at once, headless) gives the configured answer, else the
 // declining one.
-int ShowBox(const std::string& caption, const std::string& text, UINT type, const std::vector<Button>& buttons) {
-  winport::DesktopDialog dialog{caption, text, IconName(type), {}, 0, 0};
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    dialog.buttons.push_back(buttons[i].label);
-    if (buttons[i].id == DecliningAnswer(type)) dialog.dismissing = i;
-  }
-  dialog.accepting = dialog.dismissing == 0 && buttons.size() > 1 ? 1 : 0;
+int ShowBox(const std::string& caption, const std::string& text, UINT type) {
+  const BoxButtons box = ButtonsOf(type);
+  winport::DesktopDialog dialog{caption, text, IconName(type), {}, 0, box.declining};
+  for (const Button& button : box.buttons) dialog.buttons.push_back(button.label);
+  dialog.accepting = box.declining == 0 && box.buttons.size() > 1 ? 1 : 0;
   const size_t chosen = winport::RunDesktopDialog(dialog);
-  if (chosen < buttons.size()) return buttons[chosen].id;
-  const int configured = ConfiguredAnswer(buttons);
-  return configured ? configured : DecliningAnswer(type);
+  if (chosen < box.buttons.size()) return box.buttons[chosen].id;
+  const int configured = ConfiguredAnswer(box.buttons);
+  return configured ? configured : box.buttons[box.declining].id;
 }
 
 bool IsWebAddress(const char* file) {
@@ -132,7 +123,7 @@ HINSTANCE ShellResult(int value) { return reinterpret_cast<HINSTANCE>(static_cas
 int MessageBoxA(HWND /*owner*/, LPCSTR text, LPCSTR caption, UINT type) {
   const std::string textUtf8 = winport::Utf8FromAnsi(text ? text : "");
   const std::string captionUtf8 = caption ? winport::Utf8FromAnsi(caption) : std::string(u8"错误");
-  return ShowBox(captionUtf8, textUtf8, type, ButtonsOf(type));
+  return ShowBox(captionUtf8, textUtf8, type);
 }
 
 HINSTANCE ShellExecuteA(HWND /*owner*/, LPCSTR operation, LPCSTR file, LPCSTR /*parameters*/,
