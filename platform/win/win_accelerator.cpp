@@ -33,24 +33,15 @@ HACCEL LoadAcceleratorsA(HINSTANCE /*instance*/, LPCSTR tableName) {
   return found == all.tables.end() ? nullptr : reinterpret_cast<HACCEL>(&found->second);
 }
 
+// A loaded table is never changed again (a second install of its id is refused), so it is read unlocked.
 int TranslateAcceleratorA(HWND window, HACCEL table, MSG* message) {
   if (!table || !message || (message->message != WM_CHAR && message->message != WM_SYSCHAR)) return 0;
   const bool alt = message->message == WM_SYSCHAR;
-  WORD command = 0;
-  bool found = false;
-  {
-    AcceleratorTables& all = Tables();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    for (const ACCEL& entry : *reinterpret_cast<const std::vector<ACCEL>*>(table)) {
-      if (entry.fVirt & FVIRTKEY) continue;
-      if (entry.key == message->wParam && ((entry.fVirt & FALT) != 0) == alt) {
-        command = entry.cmd;
-        found = true;
-        break;
-      }
+  for (const ACCEL& entry : *reinterpret_cast<const std::vector<ACCEL>*>(table)) {
+    if (!(entry.fVirt & FVIRTKEY) && entry.key == message->wParam && ((entry.fVirt & FALT) != 0) == alt) {
+      SendMessageA(window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);
+      return 1;
     }
   }
-  if (!found) return 0;
-  SendMessageA(window, WM_COMMAND, MAKEWPARAM(command, 1), 0);
-  return 1;
+  return 0;
 }
