@@ -306,14 +306,14 @@ BOOL CopyFileA(LPCSTR existingName, LPCSTR newName, BOOL failIfExists) {
   }
   struct stat st;
   ::fstat(in, &st);
-  struct stat target;
-  if (!failIfExists && ::stat(ResolveWindowsPath(newName).c_str(), &target) == 0 &&
-      HasReadOnlyAttribute(target.st_mode)) {
+  const std::string target = ResolveWindowsPath(newName);
+  struct stat existing;
+  if (!failIfExists && ::stat(target.c_str(), &existing) == 0 && HasReadOnlyAttribute(existing.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
     ::close(in);
     return FALSE;
   }
-  const int out = ::open(ResolveWindowsPath(newName).c_str(),
+  const int out = ::open(target.c_str(),
                          O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), st.st_mode & 0777);
   if (out < 0) {
     SetLastError(winport::ErrorFromErrno(errno));
