@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win/win_shell.h"
 #include "tests/pet/x_display.h"
@@ -78,7 +79,7 @@ class MessageBoxScreenTest : public ::testing::Test {
       box = client_->FindWindowNamed(kCaption);
       return box.width > 0 && Inked(client_->CaptureScreen(box));
     });
-    WaitUntil([] { return false; }, 300);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first ink is not yet the whole box
     return box;
   }
 

@@ -6,10 +6,9 @@
 
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <map>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
