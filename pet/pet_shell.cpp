@@ -16,7 +16,6 @@ const char kTitleSwitch[] = "/Title:";
 constexpr int kPetSize = 165;
 constexpr int kBottomMargin = 225;  // from the screen's bottom edge to the pet's top edge
 
-HINSTANCE programInstance = nullptr;
 HWND mainWindow = nullptr;
 
 // Each space ends a word: the lead byte of a double-byte character is never a space, and its trail
@@ -65,7 +64,8 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDM_ABOUT:
-          DialogBoxParamA(programInstance, MAKEINTRESOURCEA(IDD_ABOUTBOX), window, AboutDialogProc, 0);
+          DialogBoxParamA(reinterpret_cast<HINSTANCE>(GetWindowLongA(window, GWL_HINSTANCE)),
+                          MAKEINTRESOURCEA(IDD_ABOUTBOX), window, AboutDialogProc, 0);
           return 0;
         case IDM_EXIT:
           DestroyWindow(window);
@@ -106,7 +106,6 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lPara
 // The accelerators command the main window: key messages arrive at the pet's window, whose procedure
 // has no commands, and the main window would otherwise never see the About key.
 int WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine, int /*showCommand*/) {
-  programInstance = instance;
   RegisterMainWindowClass(instance);
   if (FindWindowA(kTitle, nullptr)) return 0;
   if (!commandLine || !*commandLine) {
