@@ -39,9 +39,10 @@ void PostKeyMessages(HWND hwnd, XKeyEvent* event) {
   KeySym keysym = NoSymbol;
   const int length = XLookupString(event, typed, sizeof typed, &keysym, nullptr);
   const bool press = event->type == KeyPress;
-  const bool alt = (event->state & Mod1Mask) != 0 || (press && VirtualKeyOf(keysym) == VK_MENU);
+  const WPARAM key = VirtualKeyOf(keysym);
+  const bool alt = (event->state & Mod1Mask) != 0 || (press && key == VK_MENU);
   const LPARAM flags = 1 | (alt ? kAltDown : 0) | (press ? 0 : kKeyUp);
-  if (const WPARAM key = VirtualKeyOf(keysym)) {
+  if (key) {
     const UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
     PostMessageA(hwnd, message, key, flags);
   }
