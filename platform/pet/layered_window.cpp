@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -184,6 +183,8 @@ void ShowPixels(LayeredDisplay& state, ShownWindow& shown) {
             static_cast<unsigned>(shown.height));
   image->data = nullptr;  // the pixels are not the image's
   XDestroyImage(image);
+  // Set again after each drawing: the server may have kept a copy of the background pixmap, and what is
+  // drawn into it afterwards need not reach the window.
   XSetWindowBackgroundPixmap(state.display, shown.xwindow, shown.pixmap);
   XClearWindow(state.display, shown.xwindow);
 }
