@@ -49,8 +49,12 @@ bool XvfbServer::Start(int width, int height) {
   return true;
 }
 
+namespace {
+
 // Windows of the programs under test come and go between a look-up and a question about them.
 int IgnoreErrors(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
+}  // namespace
 
 XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
   XSetErrorHandler(IgnoreErrors);
