@@ -21,7 +21,7 @@ class PetAboutTest : public PetDesktopFixture<1024, 768> {
  protected:
   // On the X video driver, so that the start-up error shows as on a desktop.
   bool StartPet(ChildProcess* pet, bool withTitle = true) {
-    ChildProcess::Options options = PetOptions("pet.out", "x11");
+    ChildProcess::Options options = PetOptions("x11");
     options.environment.push_back(DesktopFontsEnvironment(folder_->Path()));
     if (!withTitle) return pet->Start({FromProgramFolder(TALLOWIN_PATH)}, options);
     return pet->Start({FromProgramFolder(TALLOWIN_PATH), "/Title:" + hallTitle_}, options);
@@ -47,12 +47,11 @@ class PetAboutTest : public PetDesktopFixture<1024, 768> {
     return FindRuns(screen, text, 11, 17, face);
   }
 
-  void OpenAbout(const WindowGeometry& pet) {
+  void PressSlashOnThePet(const WindowGeometry& pet, bool alt) {
     client_->ClickAt(pet.x + kBody.x, pet.y + kBody.y);  // a click gives the pet the keys
     WaitUntil([] { return false; }, 300);
-    client_->PressKey(XK_slash, true);
+    client_->PressKey(XK_slash, alt);
   }
-
 };
 
 TEST_F(PetAboutTest, AltSlashOpensTheAboutBoxAndItsButtonClosesIt) {
@@ -60,20 +59,20 @@ TEST_F(PetAboutTest, AltSlashOpensTheAboutBoxAndItsButtonClosesIt) {
   ASSERT_TRUE(StartPet(&pet));
   const WindowGeometry at = WaitForPet(&pet);
   ASSERT_GT(at.width, 0) << PetOutput();
-  OpenAbout(at);
+  PressSlashOnThePet(at, true);
   const WindowGeometry about = WaitForDialog();
   ASSERT_GT(about.width, 0) << PetOutput();
   EXPECT_GT(Find(about, "Tallowin Version 1.0", Face::kLatin).score, kReadable);
-  EXPECT_GT(Find(about, u8"确定").score, kReadable);
+  const TextMatch ok = Find(about, u8"确定");
+  EXPECT_GT(ok.score, kReadable);
   EXPECT_TRUE(pet.Running());
 
-  const TextMatch ok = Find(about, u8"确定");
   client_->ClickAt(about.x + ok.x, about.y + ok.y);
   EXPECT_TRUE(WaitUntil([&] { return client_->FindWindowNamed(kAboutCaption).width == 0; }));
   WaitUntil([] { return false; }, 500);
   EXPECT_TRUE(pet.Running()) << "the About box does not end the pet";
 
-  OpenAbout(at);
+  PressSlashOnThePet(at, true);
   const WindowGeometry again = WaitForDialog();
   ASSERT_GT(again.width, 0) << "the pet takes the key again once the box is closed";
   client_->MovePointer(again.x + again.width / 2, again.y + again.height / 2);
@@ -89,9 +88,7 @@ TEST_F(PetAboutTest, ASlashWithoutAltOpensNothing) {
   ASSERT_TRUE(StartPet(&pet));
   const WindowGeometry at = WaitForPet(&pet);
   ASSERT_GT(at.width, 0);
-  client_->ClickAt(at.x + kBody.x, at.y + kBody.y);
-  WaitUntil([] { return false; }, 300);
-  client_->PressKey(XK_slash);
+  PressSlashOnThePet(at, false);
   EXPECT_FALSE(WaitUntil([&] { return client_->FindWindowNamed(kAboutCaption).width > 0; }, 2000));
   EXPECT_TRUE(pet.Running());
 }

@@ -49,17 +49,17 @@ class PetDesktopFixture : public ::testing::Test {
     ASSERT_TRUE(hall_->Open(block_.Name(), hallTitle_, &error)) << error;
   }
 
-  // The pet's environment on this server; its output goes to the file named output in the folder.
-  ChildProcess::Options PetOptions(const std::string& output, const char* videoDriver = "offscreen") const {
+  // The pet's environment on this server; its output goes to the file that PetOutput reads.
+  ChildProcess::Options PetOptions(const char* videoDriver = "offscreen") const {
     ChildProcess::Options options;
     options.environment = {"DISPLAY=" + server_->Name(), std::string("SDL_VIDEODRIVER=") + videoDriver,
                            "WINPORT_SCREEN=" + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight),
                            "WINPORT_DIR=" + folder_->Path() + "/winport"};
-    options.outputFile = folder_->Path() + "/" + output;
+    options.outputFile = PetOutputPath();
     return options;
   }
 
-  std::string PetOutput() const { return ReadWholeFile(folder_->Path() + "/pet.out"); }
+  std::string PetOutput() const { return ReadWholeFile(PetOutputPath()); }
 
   // Pumps the hall window's messages until the condition holds or the limit passes.
   bool WaitUntil(const std::function<bool()>& condition, int limitMs = kLimitMs) {
@@ -81,6 +81,8 @@ class PetDesktopFixture : public ::testing::Test {
     });
     return window;
   }
+
+  static std::string PetOutputPath() { return folder_->Path() + "/pet.out"; }
 
   static inline TempFolder* folder_ = nullptr;
   static inline XvfbServer* server_ = nullptr;

@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 class PetProcessTest : public PetDesktopFixture<1366, 768> {
  protected:
   bool StartPet(ChildProcess* pet, const std::string& program = FromProgramFolder(TALLOWIN_PATH)) {
-    return pet->Start({program, "/Title:" + hallTitle_}, PetOptions("pet.out"));
+    return pet->Start({program, "/Title:" + hallTitle_}, PetOptions());
   }
 
   // The pet's square on the screen over what lies below: the pet shows in its body, what lies below in
@@ -38,6 +38,11 @@ class PetProcessTest : public PetDesktopFixture<1366, 768> {
     EXPECT_LT(split.mixed, area / 50);
     EXPECT_EQ(split.kinds[0], ScreenSplit::kBelow);
     EXPECT_EQ(split.kinds[kBody.y * at.width + kBody.x], ScreenSplit::kAbove);
+  }
+
+  // The pet's body shows in its square over `below`, as ExpectThePetOver wants it.
+  bool PetShowsOver(const WindowGeometry& at, Window below) {
+    return client_->SplitOver(at, below).above > at.width * at.height / 8;
   }
 
   // The pet's window once it has the depth.
@@ -76,7 +81,7 @@ TEST_F(PetProcessTest, ThePetStaysAboveAWindowMappedAfterIt) {
   const WindowGeometry at = client_->Geometry(window);
   const Window game = client_->MapWindow(WindowGeometry{at.x - 40, at.y - 40, at.width + 80, at.height + 60},
                                          ScreenSplit::kFirstColour);
-  const auto petShows = [&] { return client_->SplitOver(at, game).above > at.width * at.height / 8; };
+  const auto petShows = [&] { return PetShowsOver(at, game); };
   EXPECT_TRUE(WaitUntil(petShows)) << "the pet comes back above";
   ExpectThePetOver(at, game, "pet_over_window.png");
 
@@ -103,7 +108,7 @@ TEST_F(PetProcessTest, ThePetGivesWayToAnotherTopmostWindowAndLaterComesAboveAga
   client_->DestroyWindow(rival);
 
   const Window game = client_->MapWindow(over, ScreenSplit::kFirstColour);
-  EXPECT_TRUE(WaitUntil([&] { return client_->SplitOver(at, game).above > at.width * at.height / 8; }))
+  EXPECT_TRUE(WaitUntil([&] { return PetShowsOver(at, game); }))
       << "a window mapped later is covered again";
   client_->DestroyWindow(game);
   EXPECT_TRUE(pet.Running());
