@@ -18,7 +18,7 @@ class TopmostKeeper {
 
   // True for an event after which another window may lie over the kept windows.
   bool MayHaveCovered(const XEvent& event) const;
-  // Raises the kept windows (given bottom first) over any mapped window that lies above and over one of
+  // Raises the kept windows, in the order given, over any mapped window that lies above and over one of
   // them, unless the raises of the last moments used up their share.
   void KeepOnTop(const std::vector<::Window>& kept, uint64_t nowMs);
 
