@@ -14,13 +14,21 @@ constexpr size_t kChunkFrame = 12;
 
 }  // namespace
 
-bool PngIsWhole(const FileBytes& read, size_t fileSize, int* width, int* height) {
+bool PngHeaderSize(const FileBytes& read, int* width, int* height) {
   uint8_t start[sizeof kSignature + kChunkHead + 8];
   if (!read(0, sizeof start, start) || std::memcmp(start, kSignature, sizeof kSignature) != 0) return false;
   const uint8_t* header = start + sizeof kSignature;
   if (Be32(header) != kHeaderDataSize || std::memcmp(header + 4, "IHDR", 4) != 0) return false;
   const uint32_t w = Be32(header + 8), h = Be32(header + 12);
   if (w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX) return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+bool PngIsWhole(const FileBytes& read, size_t fileSize, int* width, int* height) {
+  int w = 0, h = 0;
+  if (!PngHeaderSize(read, &w, &h)) return false;
   bool imageData = false;
   size_t pos = sizeof kSignature;
   uint8_t head[kChunkHead];
@@ -30,8 +38,8 @@ bool PngIsWhole(const FileBytes& read, size_t fileSize, int* width, int* height)
     if (std::memcmp(head + 4, "IDAT", 4) == 0) imageData = true;
     if (std::memcmp(head + 4, "IEND", 4) == 0) {
       if (!imageData) return false;
-      *width = static_cast<int>(w);
-      *height = static_cast<int>(h);
+      *width = w;
+      *height = h;
       return true;
     }
     pos += kChunkFrame + length;

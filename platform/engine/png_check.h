@@ -10,5 +10,8 @@
 // Reads the file's bytes [offset, offset + count); false when it cannot.
 using FileBytes = std::function<bool(size_t offset, size_t count, uint8_t* out)>;
 
+// The picture's size from the signature and the image header that open the file, without the rest.
+bool PngHeaderSize(const FileBytes& read, int* width, int* height);
+
 // The picture's size, from the image header, when the file of fileSize bytes is whole.
 bool PngIsWhole(const FileBytes& read, size_t fileSize, int* width, int* height);

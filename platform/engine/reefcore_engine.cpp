@@ -1,11 +1,9 @@
 #include "platform/engine/reefcore_engine.h"
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,8 +35,7 @@ bool EndsWithPacket(const char* name) {
 
 // The whole file in one block read straight from the file, with one zero byte after it so that text
 // resources end; null when it cannot be read (or holds more than 4 GiB).
-uint8_t* ReadWholeFile(const std::string& path, size_t* size) {
-  StoredFile file(path, false);
+uint8_t* ReadWholeFile(StoredFile& file, size_t* size) {
   if (!file.IsOpen()) return nullptr;
   auto* data = static_cast<uint8_t*>(std::malloc(file.Size() + 1));
   if (!data || !file.Read(0, file.Size(), data)) {
@@ -53,19 +50,13 @@ uint8_t* ReadWholeFile(const std::string& path, size_t* size) {
 // A large file mapped privately instead of read: only the pages that are used become resident, and
 // writes stay private. The byte after the file's end, inside its last page, reads as zero as the read
 // form's terminator does; a file that ends on a page boundary is read instead. Null when not mapped.
-uint8_t* MapWholeFile(const std::string& path, size_t* size) {
-  constexpr off_t kMapFrom = 1 << 20;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  void* data = MAP_FAILED;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kMapFrom && st.st_size <= UINT32_MAX &&
-      st.st_size % ::sysconf(_SC_PAGESIZE) != 0) {
-    data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
-  }
-  ::close(fd);
+uint8_t* MapWholeFile(const StoredFile& file, size_t* size) {
+  constexpr size_t kMapFrom = 1 << 20;
+  if (!file.IsOpen() || file.Size() < kMapFrom || file.Size() % static_cast<size_t>(::sysconf(_SC_PAGESIZE)) == 0)
+    return nullptr;
+  void* data = ::mmap(nullptr, file.Size(), PROT_READ | PROT_WRITE, MAP_PRIVATE, file.Descriptor(), 0);
   if (data == MAP_FAILED) return nullptr;
-  *size = static_cast<size_t>(st.st_size);
+  *size = file.Size();
   return static_cast<uint8_t*>(data);
 }
 
@@ -601,13 +592,13 @@ void* ReefCore::ReadResource(const char* what, const char* filename, uint32_t* s
     return nullptr;
   }
   size_t length = 0;
-  const std::string path = ResolveWindowsPath(filename);
-  uint8_t* data = MapWholeFile(path, &length);
+  StoredFile file(ResolveWindowsPath(filename), false);
+  uint8_t* data = MapWholeFile(file, &length);
   if (data) {
     std::lock_guard<std::mutex> lock(mappedMutex_);
     mapped_[data] = length;
   } else {
-    data = ReadWholeFile(path, &length);
+    data = ReadWholeFile(file, &length);
   }
   if (!data) {
     LogFailureOnce(what, filename, "cannot be read");
@@ -633,10 +624,10 @@ void ReefCore::Resource_Free(void* res) {
 }
 
 bool ReefCore::ReloadImage(const std::string& file, bool packet, std::vector<uint32_t>* pixels) {
+  StoredFile stored(ResolveWindowsPath(file), packet);
   size_t length = 0;
-  uint8_t* data = ReadWholeFile(ResolveWindowsPath(file), &length);
+  uint8_t* data = ReadWholeFile(stored, &length);
   if (!data) return false;
-  if (packet) PacketUnscramble(data, length);
   DecodedImage image;
   std::string error;
   const bool ok = DecodeImage(data, length, TextureStore::kMaxSide, &image, &error);
@@ -806,42 +797,53 @@ HTEXTURE ReefCore::Target_GetTexture(HTARGET target) { return textures_.TargetTe
 HTEXTURE ReefCore::Texture_Create(int width, int height) { return textures_.Create(width, height); }
 
 HTEXTURE ReefCore::Texture_Load(const char* filename, uint32_t size, bool /*mipmap*/) {
-  if (filename && size == 0) {
-    if (const HTEXTURE tex = LoadUndecoded(filename)) return tex;
+  if (!filename || (size == 0 && !*filename)) {
+    log_.Write("Texture_Load: no file name");
+    return 0;
   }
-  bool owned = false;
-  const void* data = LoadSource("Texture_Load", filename, &size, &owned);
-  if (!data) return 0;
-  const HTEXTURE tex = LoadDecoded(filename, static_cast<const uint8_t*>(data), size, owned);
-  if (owned) Resource_Free(const_cast<void*>(data));
+  if (size == 0) return LoadImageFile(filename);
+  DecodedImage image;
+  std::string error;
+  if (!DecodeImage(reinterpret_cast<const uint8_t*>(filename), size, TextureStore::kMaxSide, &image, &error)) {
+    log_.Writef("Texture_Load: memory block is not an image that can be read (%s)", error.c_str());
+    return 0;
+  }
+  return textures_.CreateFromPixels(image.width, image.height, std::move(image.pixels));
+}
+
+// The file is opened once, whichever way it loads.
+HTEXTURE ReefCore::LoadImageFile(const char* filename) {
+  const bool packet = packetFiles_ && EndsWithPacket(filename);
+  StoredFile file(ResolveWindowsPath(filename), packet);
+  if (const HTEXTURE tex = LoadUndecoded(file, filename, packet)) return tex;
+  size_t length = 0;
+  uint8_t* data = ReadWholeFile(file, &length);
+  if (!data) {
+    LogFailureOnce("Texture_Load", filename, "cannot be read");
+    return 0;
+  }
+  DecodedImage image;
+  std::string error;
+  HTEXTURE tex = 0;
+  if (DecodeImage(data, length, TextureStore::kMaxSide, &image, &error)) {
+    tex = textures_.CreateFromFile(image.width, image.height, std::move(image.pixels), filename, packet);
+  } else {
+    LogFailureOnce("Texture_Load", filename, "is not an image that can be read (" + error + ")");
+  }
+  std::free(data);
   return tex;
 }
 
-HTEXTURE ReefCore::LoadDecoded(const char* filename, const uint8_t* data, uint32_t size, bool fromFile) {
-  DecodedImage image;
-  std::string error;
-  if (DecodeImage(data, size, TextureStore::kMaxSide, &image, &error)) {
-    return fromFile ? textures_.CreateFromFile(image.width, image.height, std::move(image.pixels), filename,
-                                               packetFiles_ && EndsWithPacket(filename))
-                    : textures_.CreateFromPixels(image.width, image.height, std::move(image.pixels));
-  }
-  if (fromFile) {
-    LogFailureOnce("Texture_Load", filename, "is not an image that can be read (" + error + ")");
-  } else {
-    log_.Writef("Texture_Load: memory block is not an image that can be read (%s)", error.c_str());
-  }
-  return 0;
-}
-
 // A picture too large for the atlas keeps no pixels until it is drawn or locked, so it is not decoded
-// while it loads; that a PNG file is whole is told from its chunk headers.
-HTEXTURE ReefCore::LoadUndecoded(const char* filename) {
-  if (!*filename) return 0;
-  const bool packet = packetFiles_ && EndsWithPacket(filename);
-  StoredFile file(ResolveWindowsPath(filename), packet);
-  int width = 0, height = 0;
+// while it loads; that a PNG file is whole is told from its chunk headers, which a picture for the atlas,
+// decoded now anyway, is spared.
+HTEXTURE ReefCore::LoadUndecoded(StoredFile& file, const char* filename, bool packet) {
   const FileBytes read = [&file](size_t offset, size_t count, uint8_t* out) { return file.Read(offset, count, out); };
-  if (!file.IsOpen() || !PngIsWhole(read, file.Size(), &width, &height)) return 0;
+  int width = 0, height = 0;
+  if (!file.IsOpen() || !PngHeaderSize(read, &width, &height) || TextureStore::Small(width, height) ||
+      !PngIsWhole(read, file.Size(), &width, &height)) {
+    return 0;
+  }
   return textures_.CreateUndecoded(width, height, filename, packet);
 }
 

@@ -24,6 +24,7 @@
 #include "platform/engine/reefcore.h"
 #include "platform/engine/reefcore_capture.h"
 #include "platform/engine/sound_mixer.h"
+#include "platform/engine/stored_file.h"
 #include "platform/engine/texture_store.h"
 
 class ReefCore final : public HGE {
@@ -140,12 +141,12 @@ class ReefCore final : public HGE {
   // Resource_Load for a loader: the file's bytes (or the caller's block when size > 0). owned is set when
   // the result must be given back with Resource_Free.
   const void* LoadSource(const char* what, const char* filename, uint32_t* size, bool* owned);
-  // A texture from an image file that decodes only when its pixels are first needed; 0 when the file
-  // must be decoded now (an image for the atlas, or one that cannot be checked whole without decoding).
-  HTEXTURE LoadUndecoded(const char* filename);
-  // A texture decoded now from the file's bytes or from the caller's memory block; 0 with a log line
-  // when they are no image that can be read.
-  HTEXTURE LoadDecoded(const char* filename, const uint8_t* data, uint32_t size, bool fromFile);
+  // Texture_Load of a file: 0 with a log line when it holds no image that can be read.
+  HTEXTURE LoadImageFile(const char* filename);
+  // A texture from the opened image file that decodes only when its pixels are first needed; 0 when the
+  // file must be decoded now (an image for the atlas, or one that cannot be checked whole without
+  // decoding).
+  HTEXTURE LoadUndecoded(StoredFile& file, const char* filename, bool packet);
   // The texture store's reloader: the pixels of an image file, read as Texture_Load read it.
   bool ReloadImage(const std::string& file, bool packet, std::vector<uint32_t>* pixels);
   // Resource_Load on behalf of a loader, whose name the log line carries.

@@ -36,6 +36,11 @@ bool StoredFile::ReadStored(size_t offset, size_t count, uint8_t* out) const {
 bool StoredFile::Read(size_t offset, size_t count, uint8_t* out) {
   if (fd_ < 0 || offset > size_ || count > size_ - offset) return false;
   if (!packet_) return ReadStored(offset, count, out);
+  if (offset == 0 && count == size_) {  // the whole file turns back in place, with no piece copied
+    if (!ReadStored(0, count, out)) return false;
+    PacketUnscramble(out, count);
+    return true;
+  }
   const size_t from = PacketPieceStart(offset);
   piece_.resize(PacketPieceEnd(offset + count, size_) - from);
   if (!ReadStored(from, piece_.size(), piece_.data())) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // A file read in pieces, in its plain form: a ".packet" file read while state 8 is on is turned back
-// from its stored form piece by piece, so that a header or a few chunk headers cost a few small reads.
+// from its stored form piece by piece, so that a header or a few chunk headers cost a few small reads,
+// and all at once when it is read whole.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,8 @@ class StoredFile {
 
   bool IsOpen() const { return fd_ >= 0; }
   size_t Size() const { return size_; }
+  // The open file, for a caller that maps it; -1 when it is not open.
+  int Descriptor() const { return fd_; }
   // Plain bytes [offset, offset + count); false when they are not all in the file.
   bool Read(size_t offset, size_t count, uint8_t* out);
 

@@ -31,6 +31,8 @@ class TextureStore {
   // Textures with no side longer than this live in atlas pages of kPageSide x kPageSide pixels.
   static constexpr int kAtlasMaxSide = 128;
   static constexpr int kPageSide = 1024;
+  // Whether a texture of this size lives in an atlas page.
+  static bool Small(int width, int height) { return width <= kAtlasMaxSide && height <= kAtlasMaxSide; }
 
   explicit TextureStore(EngineLog& log) : log_(log) {}
   TextureStore(const TextureStore&) = delete;
@@ -139,7 +141,6 @@ class TextureStore {
   Texture* FindTexture(HTEXTURE tex);
   Texture* FindAny(uintptr_t handle);
   HTEXTURE Add(std::unique_ptr<Texture> texture);
-  static bool Small(int width, int height) { return width <= kAtlasMaxSide && height <= kAtlasMaxSide; }
   // The texture placed in a page and filled from pixels (zero when null), framed by its edges.
   HTEXTURE CreateInPage(int width, int height, const uint32_t* pixels);
   void WriteToPage(Texture& texture, const uint32_t* pixels, int left, int top, int width, int height);
