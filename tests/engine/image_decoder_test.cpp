@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/image_decoder.h"
+#include "tests/support/case_name.h"
 #include "tests/support/program_folder.h"
 
 namespace {
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A stuffed zero where a marker stands: the JPEG decoder looks on for one and finds a frame of
         // 20000 x 20000 inside what a walk by segment lengths would step over.
         RefusedImage{"JpegStuffedZero", "stuffed-zero.jpg", "whose size can be read"}),
-    [](const ::testing::TestParamInfo<RefusedImage>& param) { return std::string(param.param.name); });
+    RowName());
 
 TEST(ImageDecoder, DecodesASmallGifThroughTheCountedAllocator) {
   const std::vector<uint8_t> bytes = ReadData("one-pixel.gif");

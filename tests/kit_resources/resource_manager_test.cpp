@@ -17,6 +17,7 @@
 #include "kit/engine/string_table.h"
 #include "kit/resources/resource_descs.h"
 #include "kit/resources/resource_manager.h"
+#include "tests/support/case_name.h"
 #include "tests/support/fake_engine.h"
 
 namespace {
@@ -548,10 +549,6 @@ TEST_F(ResourceManagerTest, DestructionFreesEveryObjectAndReleasesTheEngine) {
   EXPECT_EQ(engine().OutstandingResources(), 0u);  // the script's own copy was given back
 }
 
-}  // namespace
-
-namespace {
-
 // What the manager says of the last resource it could not hand out, for a failed loading to report.
 struct FailureCase {
   const char* name;
@@ -596,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UndeclaredFileThatIsMissing",
                     [](ResourceManager& rm) { return rm.GetTexture("missing.png") != 0; },
                     "texture 'missing.png', file 'missing.png': Texture_Load: missing.png cannot be read"}),
-    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+    RowName());
 
 TEST_F(ResourceManagerTest, AScriptThatCannotBeReadIsTheFailure) {
   ResourceManager rm;
