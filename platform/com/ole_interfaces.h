@@ -8,8 +8,6 @@
 
 typedef struct HRGN__* HRGN;
 typedef void* HMENU_DESCRIPTOR;
-struct HACCEL__;
-typedef HACCEL__* HACCEL;
 
 struct RECTL {
   LONG left;

@@ -4,8 +4,6 @@
 
 #include "platform/win/win_window.h"
 
-typedef struct HACCEL__* HACCEL;
-
 struct ACCEL {
   BYTE fVirt;
   WORD key;

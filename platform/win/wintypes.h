@@ -38,6 +38,7 @@ typedef struct HCURSOR__* HCURSOR;
 typedef struct HBRUSH__* HBRUSH;
 typedef HANDLE HGLOBAL;
 typedef struct HMENU__* HMENU;
+typedef struct HACCEL__* HACCEL;
 typedef HINSTANCE HMODULE;
 
 typedef int16_t SHORT;
