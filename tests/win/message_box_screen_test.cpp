@@ -16,6 +16,7 @@
 
 #include "platform/win/win_shell.h"
 #include "tests/pet/x_display.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/screen_text.h"
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"YesNoCancelByNo", MB_YESNOCANCEL, {u8"是", u8"否", u8"取消"}, u8"否", IDNO},
                       BoxCase{"YesNoCancelByCancel", MB_YESNOCANCEL, {u8"是", u8"否", u8"取消"}, u8"取消", IDCANCEL},
                       BoxCase{"YesNoCancelByEscape", MB_YESNOCANCEL, {u8"是", u8"否", u8"取消"}, "Escape", IDCANCEL}),
-    [](const ::testing::TestParamInfo<BoxCase>& param) { return std::string(param.param.name); });
+    RowName());
 
 // A bare session's C locale must not make the desktop's dialog refuse the Chinese words.
 TEST_F(MessageBoxScreenTest, TheTextStaysChineseInTheCLocale) {

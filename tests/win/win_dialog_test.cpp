@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win/winapi.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"SlashWithoutAlt", WM_CHAR, '/', false}, KeyCase{"AltOtherCharacter", WM_SYSCHAR, 'a', false},
                       KeyCase{"KeyDownOfTheKey", WM_SYSKEYDOWN, 0xBF, false},
                       KeyCase{"VirtualKeyEntriesAreNotMatched", WM_KEYDOWN, 'A', false}),
-    [](const ::testing::TestParamInfo<KeyCase>& param) { return std::string(param.param.name); });
+    RowName());
 
 TEST(Accelerators, AnUnknownTableIsNull) { EXPECT_EQ(LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(9999)), nullptr); }
 

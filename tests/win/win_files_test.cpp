@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/win/winapi.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/win/win_test_env.h"
 
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"ChineseValueKeptAsBytes", nullptr, {{"config", "Name", "\xD6\xD0\xCE\xC4"}},
                 "[config]\r\nName=\xD6\xD0\xCE\xC4\r\n"},
         IniCase{"ValueCannotAddLines", nullptr, {{"a", "k", "v\r\n[evil]"}}, "[a]\r\nk=v\r\n"}),
-    [](const ::testing::TestParamInfo<IniCase>& param) { return std::string(param.param.name); });
+    RowName());
 
 // Every key of the file with the value it reads as: "section\nkey" -> value.
 std::map<std::string, std::string> IniValues(const std::string& file) {
@@ -221,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnrelatedWrite{"NoLineEndAtEnd", "[c]\r\nk=v", {"c", "w", "1"}},
         UnrelatedWrite{"LoneCrInsideALine", "[c]\nk=a\rb=c\n", {"c", "w", "1"}},
         UnrelatedWrite{"ReplacedKeyBesideStrayCr", "[c]\nw=0\r\r\nk=v\r\r\n", {"c", "w", "1"}}),
-    [](const ::testing::TestParamInfo<UnrelatedWrite>& param) { return std::string(param.param.name); });
+    RowName());
 
 // The read-only attribute: the owner may not write the file, yet could (as root too) rename over it.
 TEST_F(Folder, AReadOnlyFileIsNeitherWrittenNorReplaced) {
