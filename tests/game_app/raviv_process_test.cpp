@@ -18,6 +18,7 @@
 
 #include "game/geometry/path_geometry.h"
 #include "game/room/game_commands.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/shared_block_name.h"
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Loading failed at 90% (sounds): stream 'bgm_normal1', file "
                         "'Raviv\\sounds\\bgm\\bgm_normal1.packet': Stream_Load: "
                         "Raviv\\sounds\\bgm\\bgm_normal1.packet cannot be read"}),
-    [](const ::testing::TestParamInfo<LoadFailureCase>& param) { return std::string(param.param.name); });
+    RowName());
 
 TEST_F(RavivProcessTest, ACrashLeavesANamedDumpBesideTheProgramAndFailsTheProcess) {
   MakeGameFolder(true);

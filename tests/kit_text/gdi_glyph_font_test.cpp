@@ -9,6 +9,7 @@
 #include "kit/text/gdi_glyph_font.h"
 #include "platform/gdi/gdi.h"
 #include "tests/kit_text/text_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CaretCase{"ChatInputLettersAfterChinese", 14, true, u"三级ab"},
                       CaretCase{"Bold16", 16, true, u"甲板上的鱼"},
                       CaretCase{"Regular16", 16, false, u"资源加载"}),
-    [](const ::testing::TestParamInfo<CaretCase>& param) { return std::string(param.param.name); });
+    RowName());
 
 TEST_F(GdiGlyphFontTest, TexturesHoldTheGreyLevelsAsAlpha) {
   for (int size : {16, 20}) {  // the face's crisp strike, and grey outlines

@@ -20,6 +20,7 @@
 #include "platform/win/win_engine_host.h"
 #include "platform/win/winapi.h"
 #include "tests/kit_text/text_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -210,8 +211,7 @@ const ScriptCase kScripts[] = {
     {"ControlCharacterWithoutCtrlInsertsNothing", u8"a{C:1}{C:0}b", u8"ab|"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Scripts, TextInputScriptTest, ::testing::ValuesIn(kScripts),
-                         [](const ::testing::TestParamInfo<ScriptCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scripts, TextInputScriptTest, ::testing::ValuesIn(kScripts), RowName());
 
 TEST_F(TextInputFieldTest, PasteTakesTheFirst1023UnitsOfTheClipboard) {
   std::u16string long_text;
