@@ -7,7 +7,6 @@
 
 #include <dirent.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,9 +15,11 @@
 #include <string>
 #include <thread>
 
+#include "tests/game_app/game_folder.h"
 #include "tests/pet/x_display.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/within.h"
 
 using ::testing::HasSubstr;
 
@@ -49,13 +50,8 @@ TEST(HallsimStopTest, CtrlCWhileTheGameShowsABoxEndsBothWithAFailingStatus) {
   ASSERT_TRUE(server.Start(1366, 800));
   TempFolder temp("hallsim-stop");
   // The game with its content but no sounds: its loading fails and it shows the "提示" box.
+  ASSERT_NO_FATAL_FAILURE(MakeGameFolderWithout(temp.Path(), "sounds"));
   const std::string program = temp.Path() + "/raviv";
-  ASSERT_EQ(0, std::system(("cp '" + FromProgramFolder(RAVIV_PATH) + "' '" + program + "'").c_str()));
-  const std::string content = temp.Path() + "/Raviv";
-  ASSERT_EQ(0, mkdir(content.c_str(), 0755));
-  for (const char* entry : {"content.packet", "images", "particle", "manifest.txt"}) {
-    ASSERT_EQ(0, symlink((FromProgramFolder(GAME_FOLDER) + "/Raviv/" + entry).c_str(), (content + "/" + entry).c_str()));
-  }
   // No answer given: the box stays open until someone closes it.
   unsetenv("WINPORT_MESSAGEBOX_ANSWER");
 
@@ -68,10 +64,7 @@ TEST(HallsimStopTest, CtrlCWhileTheGameShowsABoxEndsBothWithAFailingStatus) {
                           temp.Path() + "/hallsim.out"}));
   // The game logs its failure just before it opens the box.
   const std::string gameLog = temp.Path() + "/Raviv.log";
-  auto failed = [&] { return ReadWholeFile(gameLog).find("Loading failed") != std::string::npos; };
-  for (int i = 0; i < 1500 && hall.Running() && !failed(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  Within(30000, [&] { return !hall.Running() || ReadWholeFile(gameLog).find("Loading failed") != std::string::npos; });
   ASSERT_THAT(ReadWholeFile(gameLog), HasSubstr("Loading failed")) << ReadWholeFile(log);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const pid_t game = ProcessOf(program);

@@ -18,6 +18,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/shared_block_name.h"
+#include "tests/support/within.h"
 #include "tools/hallsim/hall_link.h"
 
 using ::testing::HasSubstr;
@@ -46,17 +47,6 @@ long ResidentKiB(pid_t pid) {
 }
 
 const char kGameOption[] = "cmd=101/1 GameOptionCommand";
-
-// Polls until the condition holds or the time is up.
-template <typename Condition>
-bool Within(int limitMs, Condition condition) {
-  const Clock::time_point start = Clock::now();
-  while (!condition()) {
-    if (MsSince(start) > limitMs) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 // One window registry for the whole program (the windowing layer takes its folder once per process).
 class RavivLinkTest : public ::testing::Test {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 
 #include "game/geometry/path_geometry.h"
 #include "game/room/game_commands.h"
+#include "tests/game_app/game_folder.h"
 #include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
@@ -48,30 +48,6 @@ class RavivProcessTest : public ::testing::Test {
     registry = nullptr;
   }
   void SetUp() override { ASSERT_FALSE(temp.Path().empty()); }
-
-  // A game folder of the test's own: a copy of raviv beside the generated content.
-  void MakeGameFolder(bool withContent) {
-    ASSERT_EQ(0, std::system(("cp '" + FromProgramFolder(RAVIV_PATH) + "' '" + temp.Path() + "/raviv'").c_str()));
-    if (withContent) {
-      ASSERT_EQ(0, symlink((FromProgramFolder(GAME_FOLDER) + "/Raviv").c_str(), (temp.Path() + "/Raviv").c_str()));
-    }
-  }
-
-  // A game folder whose content lacks one entry of the generated content folder.
-  void MakeGameFolderWithout(const std::string& missing) {
-    MakeGameFolder(false);
-    const std::string content = temp.Path() + "/Raviv";
-    ASSERT_EQ(0, mkdir(content.c_str(), 0755));
-    const std::string generated = FromProgramFolder(GAME_FOLDER) + "/Raviv";
-    DIR* dir = opendir(generated.c_str());
-    ASSERT_NE(dir, nullptr);
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name == "." || name == ".." || name == missing) continue;
-      ASSERT_EQ(0, symlink((generated + "/" + name).c_str(), (content + "/" + name).c_str()));
-    }
-    closedir(dir);
-  }
 
   // Plays the scenario with the fire key held and the pointer straight above the own cannon from the first
   // frame on, on a screen where the window has the design size 1366 x 768 (own seat 4 at (670, 681)).
@@ -159,7 +135,7 @@ TEST_F(RavivProcessTest, TheHallStartsTheGameWhichLoadsReportsAndClosesOnRequest
 }
 
 TEST_F(RavivProcessTest, AGameFolderWithoutItsContentFailsTheLoadingWithAMessage) {
-  MakeGameFolder(false);
+  MakeGameFolder(temp.Path(), false);
   const std::string output = temp.Path() + "/raviv.out";
   const int code = RunProgram({temp.Path() + "/raviv"}, {{"WINPORT_DIR=" + winportDir}, temp.Path(), output}, 30000);
   EXPECT_EQ(0, code);
@@ -177,9 +153,9 @@ class RavivLoadFailureTest : public RavivProcessTest, public ::testing::WithPara
 
 TEST_P(RavivLoadFailureTest, TheLogSaysWhichStepAndResourceFailed) {
   if (*GetParam().missing) {
-    MakeGameFolderWithout(GetParam().missing);
+    MakeGameFolderWithout(temp.Path(), GetParam().missing);
   } else {
-    MakeGameFolder(false);
+    MakeGameFolder(temp.Path(), false);
   }
   const std::string output = temp.Path() + "/raviv.out";
   EXPECT_EQ(0, RunProgram({temp.Path() + "/raviv"}, {{"WINPORT_DIR=" + winportDir}, temp.Path(), output}, 30000));
@@ -202,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST_F(RavivProcessTest, ACrashLeavesANamedDumpBesideTheProgramAndFailsTheProcess) {
-  MakeGameFolder(true);
+  MakeGameFolder(temp.Path(), true);
   ChildProcess game;
   ASSERT_TRUE(game.Start({temp.Path() + "/raviv"}, {{"WINPORT_DIR=" + winportDir}, temp.Path(), temp.Path() + "/out"}));
   for (int i = 0; i < 1500 && !FindWindowA("ReefcoreWindow", nullptr); ++i)
@@ -308,7 +284,7 @@ TEST_F(RavivProcessTest, ACatchResultPaysTheSeatOfItsChair) {
 
 // A machine without a sound device: the game loads, reports the end of its loading and plays, silent.
 TEST_F(RavivProcessTest, WithoutASoundDeviceTheGameLoadsAndPlaysSilent) {
-  MakeGameFolder(true);
+  MakeGameFolder(temp.Path(), true);
   const std::string scenario = temp.Path() + "/silent.scenario";
   std::ofstream(scenario) << PlayingAtChair4() << "sleep 1500\n" << kCloseAndExit;
   const std::string log = temp.Path() + "/hallsim.log";

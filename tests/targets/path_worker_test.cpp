@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "target_fixture.h"
+#include "tests/support/within.h"
 
 namespace {
 
@@ -24,17 +25,6 @@ PathRequest Request(std::initializer_list<PathPoint2> points, int32_t type, floa
   r.step = step;
   r.target = target;
   return r;
-}
-
-// Waits (generously: the machine may be loaded) until the condition holds.
-template <typename Condition>
-bool Eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
 }
 
 TEST(PathRequests, OnlyBuildablePathsAreBuilt) {
@@ -98,7 +88,8 @@ TEST_F(PathWorkerTest, SubmittedTargetsGetTheirPathsThenBecomeReady) {
   requests.push_back(Request({{0, 0}, {30, 0}}, 9, 3, broken));
   worker.Submit(requests);
   EXPECT_TRUE(requests.empty());
-  ASSERT_TRUE(Eventually([&] { return line->ready && curve->ready && worker.Waiting() == 0; }));
+  // Generously: the machine may be loaded.
+  ASSERT_TRUE(Within(120000, [&] { return line->ready && curve->ready && worker.Waiting() == 0; }));
   EXPECT_EQ(11u, line->path.size());
   EXPECT_EQ(30.0f, line->path.back().x);
   EXPECT_GT(curve->path.size(), 20u);
