@@ -152,7 +152,6 @@ void ScenarioRunner::EndProgram(int graceMs) {
     log_->Note("the game did not take the close within " + std::to_string(graceMs) + " ms");
   }
   program_->Terminate(graceMs, [this] { link_->Pump(); });
-  if (program_->Terminated()) log_->Note("the program had not ended: it was terminated");
 }
 
 void ScenarioRunner::ServeUntilDone() {
