@@ -11,9 +11,9 @@ constexpr float kPi = 3.14159265358979f;
 const Rgba kGold = Rgba::Hex(0xFFF0C050);
 const Rgba kLabel = Rgba::Hex(0xFFB8D0E8);
 
-void Board(Studio& studio, Canvas& c) {
-  studio.Panel(c, 2, 2, c.Width() - 4.0f, c.Height() - 4.0f, Rgba::Hex(0xE8284868), Rgba::Hex(0xE80C1828), kGold,
-               14, 3);
+// The board: across the canvas 2 pixels in from its sides, `height` tall from 2 pixels below its top.
+void Board(Studio& studio, Canvas& c, float height) {
+  studio.Panel(c, 2, 2, c.Width() - 4.0f, height, Rgba::Hex(0xE8284868), Rgba::Hex(0xE80C1828), kGold, 14, 3);
 }
 
 }  // namespace
@@ -24,9 +24,8 @@ void Board(Studio& studio, Canvas& c) {
 // lies above the middle so that the board reaches below the timer, and the rows sit on its bands.
 SpriteArt MissionBoard(Studio& studio) {
   const int w = 300, h = 260;
-  const float top = 2, bottom = 246;  // the board's rows; the hot spot puts row 0 at y 164 on the screen
   Canvas c(w, h);
-  studio.Panel(c, 2, top, w - 4.0f, bottom - top, Rgba::Hex(0xE8284868), Rgba::Hex(0xE80C1828), kGold, 14, 3);
+  Board(studio, c, 244);  // to 246, below the rows; the hot spot puts row 0 at y 164 on the screen
   for (int r = 0; r < 2; ++r) {
     const float y = 110.0f * r;
     Path band;
@@ -78,7 +77,7 @@ SpriteArt TaskFinishBanner(Studio& studio) {
 SpriteArt MatchStateBoard(Studio& studio, bool challenge) {
   const int w = 260, h = challenge ? 125 : 100;
   Canvas c(w, h);
-  Board(studio, c);
+  Board(studio, c, c.Height() - 4.0f);
   if (challenge) {
     const char16_t* labels[] = {u"排名/场次", u"最高积分", u"当前积分", u"挑战次数", u"剩余时间"};
     const float ys[] = {22, 45, 66, 88, 108};
