@@ -36,7 +36,6 @@ void GameRoom::AddChatLine(const char* text) {
 
 void GameRoom::RefreshChatWindow() {
   if (!chatWindow || !chatWindow->IsVisible()) return;
-  if (std::none_of(chatLines.begin(), chatLines.end(), Shown)) return;
   chatWindow->ClearLines();
   for (const std::string& line : chatLines) {
     if (Shown(line)) chatWindow->AddLine(line);
