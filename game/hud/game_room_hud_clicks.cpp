@@ -85,9 +85,7 @@ void GameRoom::HandleHudButtons(const RenderView& view) {
 // attempts left offers to go on once the seat is empty, whatever dialog is open.
 void GameRoom::HandleFireAttemptTips(const RenderView& view) {
   if (view.now - hudClickTime < kFireTipDebounceMs) return;
-  // A space typed into a text field is text, as it is for the frame's shot.
-  const bool spaceHeld = !Typing() && engine->Input_GetKeyState(HGEK_SPACE);
-  if (!view.leftHeld && !spaceHeld) return;
+  if (!view.leftHeld && !FireKeyHeld(Typing())) return;
   const UserRecord* own = SendingUser();
   if (!own || own->Chair == gamecmd::kNoChair) return;
   const bool seatEmpty = SeatScore(hallChannel->SwitchViewChair(own->Chair)) <= 0;

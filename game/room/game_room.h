@@ -435,6 +435,8 @@ class GameRoom : public HallChannelSink {
   void HandleBuyToMax(const FrameView& view, bool typing);
   bool AimCannon(uint16_t seat, PathPoint2* muzzle, float* angle);
   bool WantsToShoot(bool typing);
+  // Space is held as the fire key: not while a text field takes it as text.
+  bool FireKeyHeld(bool typing) const;
   void Shoot(const FrameView& view, const PathPoint2& muzzle, float angle);
   void UpdateInfoSeat(uint16_t ownSeat);
   void UpdateObjects(float dt);

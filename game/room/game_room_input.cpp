@@ -200,9 +200,11 @@ bool GameRoom::AimCannon(uint16_t seat, PathPoint2* muzzle, float* angle) {
 bool GameRoom::WantsToShoot(bool typing) {
   if (SoundDialogOpen()) return false;
   if (engine->Input_GetKeyState(VK_LBUTTON)) return true;
-  if (!typing && engine->Input_GetKeyState(VK_SPACE)) return true;
+  if (FireKeyHeld(typing)) return true;
   return autoFire && GameWindowActive();
 }
+
+bool GameRoom::FireKeyHeld(bool typing) const { return !typing && engine->Input_GetKeyState(VK_SPACE); }
 
 bool GameRoom::GameWindowActive() {
   const HWND active = GetActiveWindow();
