@@ -76,15 +76,15 @@ function(add_sanitized_test name label properties skipped)
 endfunction()
 
 # Compile definitions of paths for test programs: NAME PATH pairs, each PATH (in the build tree or the
-# sources) given as a string relative to this folder's programs, which make it whole with FromProgramFolder
-# (tests/support/program_folder.h). No path of the clone is compiled in, so the compiler cache serves a
-# fresh clone.
+# sources) given as a string relative to the target's folder (a support library's lies beside its
+# programs), which the program makes whole with FromProgramFolder (tests/support/program_folder.h). No
+# path of the clone is compiled in, so the compiler cache serves a fresh clone.
 function(target_path_definitions target)
   set(pairs ${ARGN})
   set(definitions "")
   while(pairs)
     list(POP_FRONT pairs name path)
-    list(APPEND definitions "${name}=\"$<PATH:RELATIVE_PATH,${path},${CMAKE_CURRENT_BINARY_DIR}>\"")
+    list(APPEND definitions "${name}=\"$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${target}>>\"")
   endwhile()
   target_compile_definitions(${target} PRIVATE ${definitions})
 endfunction()
