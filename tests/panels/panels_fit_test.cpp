@@ -88,12 +88,6 @@ class PanelsFitTest : public RoomPictureTest, public ::testing::WithParamInterfa
   void DrawRankIcon(EngineSprite* icon) {
     icon->RenderEx(static_cast<float>(screen.Width()) - 0.5f * icon->GetWidth() * sx, 100 * sy, 0, sx, sy);
   }
-  Ink RankIcon() {
-    EngineSprite* icon = resources->GetSprite("phbicon");
-    EXPECT_NE(icon, nullptr);
-    if (!icon) return {};
-    return Draw("rank-icon", [&] { DrawRankIcon(icon); });
-  }
 
   float sx = 1, sy = 1;
 };
@@ -115,14 +109,18 @@ TEST_P(PanelsFitTest, TheRankIconLeavesEveryMatchDigitAndTheMissionPanelClear) {
   room->missionSeconds = 3725;
   EngineSprite* iconSprite = resources->GetSprite("phbicon");
   ASSERT_NE(iconSprite, nullptr);
-  for (Panel* panel : {static_cast<Panel*>(&match), static_cast<Panel*>(&challenge)}) {
-    Draw(panel == &match ? "top-right-match" : "top-right-challenge", [&] {
-      if (panel == &match) match.Render(sx, sy); else challenge.Render(sx, sy);
-      mission.Render(sx, sy);
-      DrawRankIcon(iconSprite);
-    });
-  }
-  const Ink icon = RankIcon();
+  // The top right corner as a whole, for a look by eye.
+  Draw("top-right-match", [&] {
+    match.Render(sx, sy);
+    mission.Render(sx, sy);
+    DrawRankIcon(iconSprite);
+  });
+  Draw("top-right-challenge", [&] {
+    challenge.Render(sx, sy);
+    mission.Render(sx, sy);
+    DrawRankIcon(iconSprite);
+  });
+  const Ink icon = Draw("rank-icon", [&] { DrawRankIcon(iconSprite); });
   ASSERT_GT(icon.Count(), 0);
 
   // The digits alone: the boards are drawn clear.
