@@ -41,6 +41,8 @@ std::string ReadWholeFile(const std::string& path);
 
 // Called in a forked child before exec: the child is killed when the test program ends, however it ends
 // (a crashed test leaves no Xvfb or program behind). parent is the test program's pid taken before fork.
+// The kernel ties the child to the thread that forked it: a child started on a thread of its own ends
+// with that thread.
 void DieWithParent(pid_t parent);
 
 // A fresh folder below /tmp, removed with everything in it when the object goes.
