@@ -234,8 +234,11 @@ bool GameRoom::LoadPanelResources() {
          matchOverOverlay->LoadResources(rm) && challengeMatchPanel->LoadResources(rm);
 }
 
+// A step that is reached has come through whatever failed before it: a failure the log names on a
+// failed loading is one of the step that failed.
 bool GameRoom::ReachStep(std::atomic<int32_t>* progress, int32_t percent) {
   if (loadingStopped_) return false;
+  if (resourceManager) resourceManager->ForgetLastFailure();
   progress->store(percent);
   return true;
 }

@@ -36,8 +36,10 @@ class ResourceManager {
   HSTREAM GetStream(const char* name, int resgroup = 0);
 
   // The last resource asked for that could not be had, with its file and why ("stream 'bgm1', file
-  // '...': ..."); empty when none failed since the last ChangeScript.
+  // '...': ..."); empty when none failed since the last ChangeScript or ForgetLastFailure.
   const std::string& LastFailure() const { return lastFailure_; }
+  // A failure that its caller tolerated is not the reason for a later one.
+  void ForgetLastFailure() { lastFailure_.clear(); }
 
   // The descriptor of that kind and name (exact, case included), or null.
   ResourceDesc* FindResource(ResourceKind kind, const std::string& name) const;

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 
 #include <fstream>
@@ -199,6 +201,22 @@ TEST_F(GameRoomLifeTest, InitStopsWhereTheFirstMissingHudPictureIs) {
   EXPECT_FALSE(room->Init(&progress));
   EXPECT_EQ(90, progress.load());
   EXPECT_FALSE(room->gameCommandsAccepted);
+}
+
+// The script declares no cannon pictures, which the loading passes over; the dialogs' failure later on
+// is logged with its own reason, not with the last picture that was passed over.
+TEST_F(GameRoomLifeTest, AFailedLoadingIsLoggedWithTheReasonOfTheStepThatFailed) {
+  ProvideAll();
+  fake.RemoveFile("Raviv\\images\\gui\\setDlg.packet");
+  EXPECT_FALSE(room->Init(&progress));
+  ASSERT_EQ(95, progress.load());
+  const size_t before = fake.LogLines().size();
+  room->LogLoadingFailure(progress.load());
+  const std::vector<std::string> logged = LogSince(before);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_THAT(logged[0], ::testing::StartsWith("Loading failed at 95% (dialogs and path worker): "));
+  EXPECT_THAT(logged[0], ::testing::HasSubstr("setDlg.packet"));
+  EXPECT_THAT(logged[0], ::testing::Not(::testing::HasSubstr("not declared")));
 }
 
 // A GUI without its font and a resource script that cannot be read each fail the loading before its
