@@ -8,7 +8,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +19,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/within.h"
 
 namespace {
 
@@ -30,16 +30,6 @@ constexpr int kMaxTextSize = 17;
 const char kCaption[] = u8"提示";
 const char kLoadFailure[] = u8"资源加载失败,请重新登录大厅!";
 
-using Clock = std::chrono::steady_clock;
-
-bool WaitUntil(const std::function<bool()>& condition, int limitMs = kLimitMs) {
-  const auto until = Clock::now() + std::chrono::milliseconds(limitMs);
-  while (Clock::now() < until) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
 
 class MessageBoxScreenTest : public ::testing::Test {
  protected:
@@ -76,10 +66,10 @@ class MessageBoxScreenTest : public ::testing::Test {
   // The box on the screen, once it is drawn (mapped, it shows its bare background first).
   WindowGeometry WaitForBox() {
     WindowGeometry box;
-    WaitUntil([&] {
+    Within(kLimitMs, [&] {
       box = client_->FindWindowNamed(kCaption);
       return box.width > 0 && Inked(client_->CaptureScreen(box));
-    });
+    }, 50);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first ink is not yet the whole box
     return box;
   }
@@ -178,12 +168,11 @@ TEST_F(MessageBoxScreenTest, TheTextStaysChineseInTheCLocale) {
 TEST_F(MessageBoxScreenTest, WithoutZenityTheBoxStillAnswers) {
   ChildProcess box;
   ASSERT_TRUE(Show(&box, MB_OK, kLoadFailure, {"PATH=" + folder_->Path()}));
-  const auto until = Clock::now() + std::chrono::milliseconds(kLimitMs);
-  while (box.Running() && Clock::now() < until) {
+  Within(kLimitMs, [&] {
     const WindowGeometry at = client_->FindWindowNamed(kCaption);
     if (at.width > 0) PressOn(at, XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+    return !box.Running();
+  }, 200);
   EXPECT_EQ(box.Wait(kLimitMs), IDOK);
 }
 
@@ -215,7 +204,7 @@ TEST_F(MessageBoxScreenTest, TheBoxGoesWhenItsProgramIsKilled) {
   ASSERT_GT(WaitForBox().width, 0);
   box.Signal(SIGKILL);
   box.Wait(kLimitMs);
-  EXPECT_TRUE(WaitUntil([&] { return client_->FindWindowNamed(kCaption).width == 0; }));
+  EXPECT_TRUE(Within(kLimitMs, [&] { return client_->FindWindowNamed(kCaption).width == 0; }, 50));
 }
 
 // The test setting answers on a desktop too, at once and without a window.
