@@ -1,6 +1,8 @@
-// Stopping the hall simulator while the game shows a modal box, on a private X server: the box blocks the
-// game (it takes no messages while it is open), so the simulator's close is not taken, and the simulator
-// must end the game itself and say so in its exit status.
+// Stopping the hall simulator while the game shows a modal box, on a private X server. Signalled alone, the
+// simulator finds the game blocked by the box (it takes no messages while it is open), so its close is not
+// taken, and it must end the game itself and say so in its exit status. Stopped with Ctrl-C in a terminal,
+// the whole job is signalled: the boxes go, the game takes them as closed and ends as after any failed
+// loading, and the simulator must still report a run that never got past its loading.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -45,6 +48,27 @@ pid_t ProcessOf(const std::string& program) {
 
 bool Alive(pid_t pid) { return kill(pid, 0) == 0; }
 
+bool GroupGone(pid_t group) { return kill(-group, 0) != 0 && errno == ESRCH; }
+
+std::string LastLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.substr(text.rfind('\n') + 1);  // npos + 1: the text is one line
+}
+
+// The simulator on the game in `folder`, shown on the server, its standard output and error in
+// hallsim.out; no box answers by itself, so a box stays open until someone closes it.
+bool StartHall(ChildProcess* hall, const XvfbServer& server, const std::string& folder, bool ownGroup) {
+  unsetenv("WINPORT_MESSAGEBOX_ANSWER");
+  ChildProcess::Options options{{"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                 "WINPORT_DIR=" + folder + "/winport"},
+                                "",
+                                folder + "/hallsim.out",
+                                ownGroup};
+  return hall->Start({FromProgramFolder(HALLSIM_PATH), "-l", folder + "/hallsim.log", "-g", folder, "--",
+                      folder + "/raviv"},
+                     options);
+}
+
 TEST(HallsimStopTest, CtrlCWhileTheGameShowsABoxEndsBothWithAFailingStatus) {
   XvfbServer server;
   ASSERT_TRUE(server.Start(1366, 800));
@@ -52,16 +76,10 @@ TEST(HallsimStopTest, CtrlCWhileTheGameShowsABoxEndsBothWithAFailingStatus) {
   // The game with its content but no sounds: its loading fails and it shows the "提示" box.
   ASSERT_NO_FATAL_FAILURE(MakeGameFolderWithout(temp.Path(), "sounds"));
   const std::string program = temp.Path() + "/raviv";
-  // No answer given: the box stays open until someone closes it.
-  unsetenv("WINPORT_MESSAGEBOX_ANSWER");
 
   const std::string log = temp.Path() + "/hallsim.log";
   ChildProcess hall;
-  ASSERT_TRUE(hall.Start({FromProgramFolder(HALLSIM_PATH), "-l", log, "-g", temp.Path(), "--", program},
-                         {{"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                           "WINPORT_DIR=" + temp.Path() + "/winport"},
-                          "",
-                          temp.Path() + "/hallsim.out"}));
+  ASSERT_TRUE(StartHall(&hall, server, temp.Path(), false));
   // The game logs its failure just before it opens the box.
   const std::string gameLog = temp.Path() + "/Raviv.log";
   Within(30000, [&] { return !hall.Running() || ReadWholeFile(gameLog).find("Loading failed") != std::string::npos; });
@@ -80,6 +98,39 @@ TEST(HallsimStopTest, CtrlCWhileTheGameShowsABoxEndsBothWithAFailingStatus) {
   EXPECT_THAT(text, HasSubstr("the game did not take the close"));
   EXPECT_THAT(text, HasSubstr("the program did not end when asked and was terminated"));
   EXPECT_THAT(ReadWholeFile(temp.Path() + "/hallsim.out"), HasSubstr("terminated"));
+}
+
+TEST(HallsimStopTest, CtrlCInTheTerminalAfterAFailedLoadingReportsTheFailedRun) {
+  XvfbServer server;
+  ASSERT_TRUE(server.Start(1366, 800));
+  XClient client(server.Name());
+  ASSERT_TRUE(client.Connected());
+  TempFolder temp("hallsim-ctrl-c");
+  ASSERT_NO_FATAL_FAILURE(MakeGameFolderWithout(temp.Path(), "content.packet"));
+  const std::string log = temp.Path() + "/hallsim.log";
+  const std::string out = temp.Path() + "/hallsim.out";
+
+  // Started as a terminal starts a job: the simulator leads a process group that the game and its boxes
+  // join.
+  ChildProcess hall;
+  ASSERT_TRUE(StartHall(&hall, server, temp.Path(), true));
+  const pid_t group = hall.Pid();
+  // Both failure boxes on the screen: the engine thread's "Error" and the main thread's "提示".
+  const bool boxesUp = Within(30000, [&] {
+    return !hall.Running() ||
+           (client.FindWindowNamed("Error").width > 0 && client.FindWindowNamed(u8"提示").width > 0);
+  }, 50);
+  ASSERT_TRUE(boxesUp && hall.Running()) << ReadWholeFile(log) << ReadWholeFile(out);
+
+  hall.SignalGroup(SIGINT);
+  const int status = hall.Wait(5000);  // -1: it had not ended within a few seconds and was killed
+  const std::string text = ReadWholeFile(log);
+  EXPECT_EQ(3, status) << text << ReadWholeFile(out);
+  EXPECT_THAT(text, HasSubstr("program ended with code 0")) << "the game took its boxes as closed";
+  EXPECT_THAT(LastLine(text), HasSubstr("the run failed")) << text;
+  EXPECT_THAT(ReadWholeFile(out), HasSubstr("the run failed"));
+  EXPECT_TRUE(Within(3000, [&] { return GroupGone(group); })) << "a program of the job is left";
+  if (!GroupGone(group)) kill(-group, SIGKILL);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // A small game stand-in for the link test: it opens a HallChannel over the win layer with its command
 // line, writes every sink call to the file named by $HALL_HOST_LOG, answers a full-size game command
 // 100/200 with the same record as 100/201, and on the hall's close request shuts the channel down twice
-// as the game's quit path does, then exits 0. It gives up after 30 s with exit code 3.
+// as the game's quit path does, then exits 0, after $HALL_HOST_LINGER_MS milliseconds when that is set (a
+// game still tearing down after its channel is gone). It gives up after 30 s with exit code 3.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "hall/hall_channel.h"
 #include "hall/ipc_records.h"
@@ -110,5 +113,8 @@ int main(int argc, char** argv) {
   const RoomInfo* room = hallChannel.GetRoomInfo();
   Log("Room " + std::string(room->RoomName) + " chairs " + std::to_string(room->ChairCount));
   std::fclose(logFile);
+  if (const char* linger = std::getenv("HALL_HOST_LINGER_MS")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(linger)));
+  }
   return static_cast<int>(msg.wParam);
 }

@@ -5,9 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
-
+#include "tests/support/within.h"
 
 #include <fstream>
 #include <sstream>
@@ -100,6 +102,26 @@ TEST_F(HallLinkProcessTest, HallAndGameExchangeEveryKindOfMessage) {
   EXPECT_THAT(hall, HasSubstr("program ended with code 0"));
   EXPECT_THAT(hall, HasSubstr("game window in the block " + gameWindow + "\n"));
   EXPECT_THAT(hall, Not(HasSubstr("drop ")));
+}
+
+// Stopped while the game, which has closed its channel, is still ending: the close cannot be sent, and the
+// game must be given its while to end by itself rather than be killed as one that did not end when asked.
+TEST_F(HallLinkProcessTest, AGameStillEndingWhenTheHallIsStoppedEndsByItself) {
+  const std::string scenario = folder + "/close.scenario";
+  std::ofstream(scenario) << "wait connect timeout=20000\nconnect\nclosegame\nwait close count=2\n";
+  const std::string hallLog = folder + "/hallsim.log";
+  ChildProcess hallsim;
+  ASSERT_TRUE(hallsim.Start({FromProgramFolder(HALLSIM_PATH), "--scenario", scenario, "--log", hallLog, "--game-dir",
+                             folder, "--", FromProgramFolder(HOST_PATH)},
+                            {{"HALL_HOST_LOG=" + folder + "/host.log", "HALL_HOST_LINGER_MS=1000",
+                              "WINPORT_DIR=" + folder + "/winport"}}));
+  ASSERT_TRUE(Within(20000, [&] { return ReadWholeFile(hallLog).find("scenario done") != std::string::npos; }))
+      << ReadWholeFile(hallLog);
+  hallsim.Signal(SIGTERM);
+  const int code = hallsim.Wait(20000);
+  const std::string hall = ReadWholeFile(hallLog);
+  EXPECT_EQ(code, 0) << hall;
+  EXPECT_THAT(hall, HasSubstr("program ended with code 0"));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
   if (pid_ < 0) return false;
   if (pid_ == 0) {
     DieWithParent(parent);
+    if (options.ownGroup) setpgid(0, 0);
     for (const std::string& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
     if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(126);
     if (!options.outputFile.empty()) {
@@ -42,6 +43,8 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
     execv(args[0], args.data());
     _exit(127);
   }
+  // Set on both sides of the fork, so that the group exists whichever runs first.
+  if (options.ownGroup) setpgid(pid_, pid_);
   ended_ = false;
   return true;
 }
@@ -72,6 +75,10 @@ int ChildProcess::Wait(int limitMs) {
 
 void ChildProcess::Signal(int signal) {
   if (pid_ > 0 && !ended_) kill(pid_, signal);
+}
+
+void ChildProcess::SignalGroup(int signal) {
+  if (pid_ > 0 && !ended_) kill(-pid_, signal);
 }
 
 int RunProgram(const std::vector<std::string>& argv, const ChildProcess::Options& options, int limitMs) {

@@ -13,6 +13,7 @@ class ChildProcess {
     std::vector<std::string> environment = {};  // "NAME=value" entries added to the test's environment
     std::string folder = {};                    // working folder; empty: the test's
     std::string outputFile = {};                // standard output and error go here; empty: inherited
+    bool ownGroup = false;  // leads a process group of its own, as a terminal starts a job (see SignalGroup)
   };
 
   ChildProcess() = default;
@@ -26,6 +27,9 @@ class ChildProcess {
   // for a child ended by a signal, or -1 when it had to be killed.
   int Wait(int limitMs);
   void Signal(int signal);
+  // Sends signal to the child's whole process group (started with ownGroup), as a terminal sends Ctrl-C to
+  // its job: the child and every program it started, unless they left the group.
+  void SignalGroup(int signal);
   pid_t Pid() const { return pid_; }
 
  private:

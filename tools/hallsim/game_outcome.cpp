@@ -15,8 +15,10 @@ void GameOutcome::OnReceived(const LinkMessage& message) {
   if (head.CmdMain == gamecmd::kMainFrame && head.CmdSub == gamecmd::kSubGameOptionCommand) loadingReported_ = true;
 }
 
+// The close hallsim sends when it is stopped is no such reason: a game that had not loaded by then never
+// got to play, whether it took the close or ended for the same Ctrl-C (its boxes, signalled too, close).
 void GameOutcome::OnSent(const LinkMessage& message) {
-  if (message.Header.Main == IpcMainControl && message.Header.Sub == IpcCloseGame) closeAsked_ = true;
+  if (message.Header.Main == IpcMainControl && message.Header.Sub == IpcCloseGame && !*stop_) closeAsked_ = true;
 }
 
 GameOutcome::Status GameOutcome::Judge(const ChildProcess& program, std::string* text) const {
@@ -31,7 +33,8 @@ GameOutcome::Status GameOutcome::Judge(const ChildProcess& program, std::string*
     return kFailed;
   }
   if (!loadingReported_ && !closeAsked_) {
-    *text = "the program ended before it reported the end of its loading";
+    *text = *stop_ ? "the run failed: hallsim was stopped before the program reported the end of its loading"
+                   : "the run failed: the program ended before it reported the end of its loading";
     return kEndedWhileLoading;
   }
   *text = "the program ended normally";

@@ -2,6 +2,7 @@
 // How the started game ended, for hallsim's exit status: the game's own exit code is 0 whatever
 // happened, so the outcome is judged from what passed the link and how the process ended.
 
+#include <csignal>
 #include <string>
 
 #include "tools/hallsim/hall_link.h"
@@ -12,10 +13,13 @@ class GameOutcome : public LinkObserver {
   // Exit statuses of hallsim beside 0 (done), 1 (a step failed, no start) and 2 (bad usage).
   enum Status {
     kFine = 0,
-    kEndedWhileLoading = 3,  // ended on its own before it reported the end of its loading
+    kEndedWhileLoading = 3,  // ended before it reported the end of its loading, unless a close was asked
     kFailed = 4,             // crashed (ended by a signal hallsim did not send) or ended with a non-zero code
     kTerminated = 5,         // had not ended when asked: hallsim terminated or killed it
   };
+
+  // *stop becomes true when hallsim is stopped (Ctrl-C, SIGTERM); the close it then sends is its own.
+  explicit GameOutcome(const volatile sig_atomic_t* stop) : stop_(stop) {}
 
   void OnReceived(const LinkMessage& message) override;
   void OnSent(const LinkMessage& message) override;
@@ -25,6 +29,8 @@ class GameOutcome : public LinkObserver {
   Status Judge(const ChildProcess& program, std::string* text) const;
 
  private:
+  const volatile sig_atomic_t* stop_;
   bool loadingReported_ = false;
+  // The scenario or the table asked the game to close: a reason to end before the end of the loading.
   bool closeAsked_ = false;
 };

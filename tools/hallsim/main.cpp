@@ -76,9 +76,11 @@ const char kUsage[] = u8""
     "After the scenario hallsim serves the link until the program ends (with --no-start: until the game\n"
     "closes the link). Stopping hallsim (Ctrl-C, SIGTERM) asks the game to close and ends it when it has not\n"
     "gone within a few seconds.\n"
-    "Exit status: 0 done, 1 a step failed or the program could not start, 2 bad usage, 3 the program ended\n"
-    "on its own before it reported the end of its loading, 4 it crashed or ended with a non-zero code, 5 it\n"
-    "did not end when asked and was terminated.\n";
+    "Exit status: 0 done, 1 a step failed or the program could not start, 2 bad usage, 3 the run failed:\n"
+    "the program ended before it reported the end of its loading (its loading failed, or hallsim was stopped\n"
+    "before it got there; only a close asked by the scenario or the table may come first), 4 it crashed or\n"
+    "ended with a non-zero code, 5 it did not end when asked and was terminated. The log's last note says\n"
+    "how the program ended; for 3-5 standard error says it too.\n";
 
 struct Options {
   std::string scenarioFile;
@@ -312,7 +314,7 @@ int main(int argc, char** argv) {
   }
   HallLink link;
   link.AddObserver(&log);
-  GameOutcome gameOutcome;
+  GameOutcome gameOutcome(&stopRequested);
   link.AddObserver(&gameOutcome);
   if (!link.Open(options.token, kHallTitle, &error)) {
     std::fprintf(stderr, "hallsim: %s\n", error.c_str());
@@ -361,8 +363,7 @@ int main(int argc, char** argv) {
   runner.ServeUntilDone();
   if (table && table->Server().Playing()) table->Server().NoteAccount();
   runner.EndProgram(kEndGraceMs);
-  const int outcome = JudgeProgram(program, gameOutcome, &log);
   log.Note("game window in the block " + std::to_string(link.GameWindowInBlock()));
   if (options.pet) log.Note("pet clicks " + std::to_string(link.PetClicks()));
-  return outcome;
+  return JudgeProgram(program, gameOutcome, &log);
 }

@@ -25,7 +25,8 @@ class ScenarioRunner : public LinkObserver {
   void ServeUntilDone();
   // Ends the program: asks the game to close over the link (giving the close up when the game has not
   // taken it within graceMs) and serves the link while it closes; a program that has not ended after
-  // graceMs is terminated (SIGTERM, then SIGKILL after graceMs more), still with the link served.
+  // graceMs (also when its channel was gone and the close could not be sent) is terminated (SIGTERM, then
+  // SIGKILL after graceMs more), still with the link served.
   void EndProgram(int graceMs);
 
   void OnReceived(const LinkMessage& message) override;
