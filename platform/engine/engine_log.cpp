@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win/path_map.h"
+#include "platform/win/text_convert.h"
 
 std::string FormatV(const char* format, va_list args) {
   if (!format) return std::string();
@@ -62,9 +63,10 @@ bool AppendLine(const std::string& path, const std::string& line) {
 }  // namespace
 
 void EngineLog::Write(const std::string& line) {
+  const std::string text = winport::ValidUtf8(line);
   std::lock_guard<std::mutex> lock(mutex_);
   if (path_.empty()) return;
-  if (!AppendLine(path_, line)) ++dropped_;
+  if (!AppendLine(path_, text)) ++dropped_;
 }
 
 size_t EngineLog::DroppedLines() {

@@ -2,6 +2,8 @@
 // The engine's log file (HGE_LOGFILE): one line per entry, appended, safe to write from several threads.
 // A line that cannot be written whole (the disk full, the file-size limit reached) is left out and
 // counted; the log never holds part of a line.
+// The log is UTF-8 text: lines are given in UTF-8 (the game's code page 936 texts and file names converted
+// by the caller), and a byte that is not UTF-8 is written as U+FFFD, so that no line is lost to it.
 
 #include <cstdarg>
 #include <mutex>

@@ -100,10 +100,12 @@ void Engine_SetHost(EngineHost* host) { g_host = host; }
 
 // ---- system ----
 
+// The message is UTF-8 (the engine's own words and the libraries'); the error message is in the game's
+// code page, as the game shows it in its message box.
 void ReefCore::SetError(const std::string& message) {
   {
     std::lock_guard<std::mutex> lock(errorMutex_);
-    error_ = message;
+    error_ = winport::AnsiFromUtf8(message);
   }
   log_.Write(message);
 }
@@ -113,11 +115,13 @@ const char* ReefCore::System_GetErrorMessage() {
   return error_.c_str();
 }
 
+// The game's format and texts are in its code page.
 void ReefCore::System_Log(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  log_.WriteV(format, args);
+  const std::string line = FormatV(format, args);
   va_end(args);
+  log_.Write(winport::Utf8FromAnsi(line));
 }
 
 bool ReefCore::OnRenderThread() const { return initiated_ && std::this_thread::get_id() == renderThread_; }
@@ -636,18 +640,19 @@ bool ReefCore::ReloadImage(const std::string& file, bool packet, std::vector<uin
   return ok;
 }
 
-// The failure is also the error message, so that the caller can say why its load failed.
+// The failure is also the error message, so that the caller can say why its load failed. The name is in
+// the game's code page and why in UTF-8 (it may hold a library's words): the error message is in the
+// game's code page, the log line in UTF-8.
 void ReefCore::LogFailureOnce(const char* what, const char* name, const std::string& why) {
-  const std::string message = std::string(what) + ": " + name + " " + why;
   {
     std::lock_guard<std::mutex> lock(errorMutex_);
-    error_ = message;
+    error_ = std::string(what) + ": " + name + " " + winport::AnsiFromUtf8(why);
   }
   {
     std::lock_guard<std::mutex> lock(failedMutex_);
     if (!failedNames_.insert(std::string(what) + '\n' + name).second) return;
   }
-  log_.Write(message);
+  log_.Write(std::string(what) + ": " + winport::Utf8FromAnsi(name) + " " + why);
 }
 
 const void* ReefCore::LoadSource(const char* what, const char* filename, uint32_t* size, bool* owned) {

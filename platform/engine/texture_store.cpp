@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/win/text_convert.h"
+
 namespace {
 
 bool ValidSize(int width, int height) {
@@ -111,7 +113,7 @@ bool TextureStore::EnsurePixels(Texture& texture) {
   std::vector<uint32_t> pixels;
   if (!reloader_(texture.file, texture.filePacket, &pixels) ||
       pixels.size() != static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height)) {
-    log_.Writef("Texture: %s cannot be decoded; the texture is lost", texture.file.c_str());
+    log_.Writef("Texture: %s cannot be decoded; the texture is lost", winport::Utf8FromAnsi(texture.file).c_str());
     texture.file.clear();
     return false;
   }

@@ -1,5 +1,7 @@
 #include "platform/win/text_convert.h"
 
+#include <algorithm>
+
 #include "platform/win/win_text.h"
 
 namespace winport {
@@ -32,6 +34,11 @@ std::string Utf8FromUtf16(const std::u16string& text) { return FromUtf16(CP_UTF8
 std::u16string Utf16FromUtf8(const std::string& utf8) { return ToUtf16(CP_UTF8, utf8); }
 std::u16string Utf16FromAnsi(const std::string& ansi) { return ToUtf16(CP_ACP, ansi); }
 std::string AnsiFromUtf16(const std::u16string& text) { return FromUtf16(CP_ACP, text); }
+
+std::string ValidUtf8(const std::string& text) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+  return ascii ? text : Utf8FromUtf16(Utf16FromUtf8(text));
+}
 
 std::vector<int> AnsiCodesFromUtf8(const char* utf8) {
   std::vector<int> codes;

@@ -16,6 +16,9 @@ std::u16string Utf16FromUtf8(const std::string& utf8);
 std::u16string Utf16FromAnsi(const std::string& ansi);
 std::string AnsiFromUtf16(const std::u16string& text);
 
+// The text as it is where it is UTF-8; each byte of a sequence that is not becomes U+FFFD.
+std::string ValidUtf8(const std::string& text);
+
 // Each character of UTF-8 text as its code page 936 code: one byte, or a double-byte character as
 // lead << 8 | trail. Characters that the code page lacks are left out.
 std::vector<int> AnsiCodesFromUtf8(const char* utf8);
