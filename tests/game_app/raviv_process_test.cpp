@@ -22,6 +22,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/shared_block_name.h"
+#include "tests/support/utf8_text.h"
 #include "platform/win/winapi.h"
 
 using ::testing::HasSubstr;
@@ -162,6 +163,7 @@ TEST_P(RavivLoadFailureTest, TheLogSaysWhichStepAndResourceFailed) {
   const std::string log = ReadWholeFile(temp.Path() + "/Raviv.log");
   EXPECT_EQ(1u, Count(log, "Loading failed")) << log;
   EXPECT_THAT(log, HasSubstr(GetParam().logged)) << log;
+  EXPECT_TRUE(IsUtf8Text(log));
   EXPECT_THAT(ReadWholeFile(output), HasSubstr(u8"资源加载失败,请重新登录大厅!"));
 }
 
@@ -297,6 +299,7 @@ TEST_F(RavivProcessTest, WithoutASoundDeviceTheGameLoadsAndPlaysSilent) {
   EXPECT_EQ(1u, Count(text, "cmd=101/1 GameOptionCommand")) << text;
   EXPECT_EQ(1u, Count(engineLog, "sound is off")) << engineLog;
   EXPECT_THAT(engineLog, HasSubstr("no-such-driver"));
+  EXPECT_TRUE(IsUtf8Text(engineLog));
   EXPECT_THAT(engineLog, ::testing::Not(HasSubstr(u8"资源加载失败"))) << engineLog;
 }
 
