@@ -67,7 +67,7 @@ Line Parse(const std::string& text) {
 
 struct IniFile {
   std::vector<Line> lines;
-  bool crlf = true;  // new files get Windows line ends
+  bool crlf = true;  // new files, and files without a line feed yet, get Windows line ends
   bool exists = false;
 };
 
@@ -88,7 +88,7 @@ IniFile Read(const std::string& path) {
   std::stringstream content;
   content << in.rdbuf();
   const std::string text = content.str();
-  file.crlf = text.find("\r\n") != std::string::npos || text.empty();
+  file.crlf = text.find("\r\n") != std::string::npos || text.find('\n') == std::string::npos;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -171,11 +171,14 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR out, DWORD size) {
   return static_cast<DWORD>(used);
 }
 
-// Lines keep the ends they were read with, so that a value ending in a stray CR reads back the same;
-// new lines, and a last line that had no line feed, get the file's kind of line end.
-std::string LineEnd(const IniFile& file, const Line& line) {
-  if (!line.end.empty() && line.end.back() == '\n') return line.end;
-  return line.end == "\r" || file.crlf ? "\r\n" : "\n";
+// The line end a new line gets.
+std::string NewLineEnd(const IniFile& file) { return file.crlf ? "\r\n" : "\n"; }
+
+// Lines keep the ends they were read with, so that a value ending in a stray CR reads back the same and a
+// last line without a line feed stays so; only a line that others now follow needs its line feed.
+std::string LineEnd(const IniFile& file, const Line& line, bool last) {
+  if (last || (!line.end.empty() && line.end.back() == '\n')) return line.end;
+  return line.end == "\r" ? "\r\n" : NewLineEnd(file);
 }
 
 bool ReadOnly(const std::string& path, const struct stat& st) {
@@ -203,7 +206,9 @@ bool WriteAtomically(const std::string& path, const IniFile& file) {
   ::umask(umaskValue);
   ::fchmod(fd, exists ? (st.st_mode & 0777) : (0666 & ~umaskValue));
   std::string text;
-  for (const Line& line : file.lines) text += line.text + LineEnd(file, line);
+  for (size_t i = 0; i < file.lines.size(); ++i) {
+    text += file.lines[i].text + LineEnd(file, file.lines[i], i + 1 == file.lines.size());
+  }
   bool ok = true;
   for (size_t done = 0; done < text.size();) {
     const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
@@ -298,7 +303,8 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     if (line >= 0) file.lines.erase(file.lines.begin() + line);
     return WriteAtomically(path, file) ? TRUE : FALSE;
   }
-  const Line entry = Parse(std::string(key) + "=" + OneLine(value));
+  Line entry = Parse(std::string(key) + "=" + OneLine(value));
+  entry.end = NewLineEnd(file);
   if (line >= 0) {
     Line& replaced = file.lines[static_cast<size_t>(line)];
     const std::string end = replaced.end;
@@ -311,6 +317,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     file.lines.insert(file.lines.begin() + static_cast<long>(at), entry);
   } else {
     file.lines.push_back(Parse(std::string("[") + section + "]"));
+    file.lines.back().end = entry.end;
     file.lines.push_back(entry);
   }
   return WriteAtomically(path, file) ? TRUE : FALSE;

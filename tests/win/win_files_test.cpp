@@ -166,7 +166,20 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"SectionRemoved", "[a]\r\nx=1\r\n[b]\r\ny=2\r\n", {{"A", nullptr, nullptr}}, "[b]\r\ny=2\r\n"},
         IniCase{"ChineseValueKeptAsBytes", nullptr, {{"config", "Name", "\xD6\xD0\xCE\xC4"}},
                 "[config]\r\nName=\xD6\xD0\xCE\xC4\r\n"},
-        IniCase{"ValueCannotAddLines", nullptr, {{"a", "k", "v\r\n[evil]"}}, "[a]\r\nk=v\r\n"}),
+        IniCase{"ValueCannotAddLines", nullptr, {{"a", "k", "v\r\n[evil]"}}, "[a]\r\nk=v\r\n"},
+        // A last line without a line end keeps it so, unless a new line comes after it.
+        IniCase{"UntouchedLastLineKeepsNoEnd", "[a]\r\nx=1\r\n[b]\r\ny=2", {{"a", "x", "3"}},
+                "[a]\r\nx=3\r\n[b]\r\ny=2"},
+        IniCase{"ReplacedLastLineKeepsNoEnd", "[a]\nx=1", {{"a", "x", "2"}}, "[a]\nx=2"},
+        IniCase{"LastLineKeepsItsLoneCr", "[a]\nx=1\ny=2\r", {{"a", "x", "0"}}, "[a]\nx=0\ny=2\r"},
+        IniCase{"LastLineKeptWhenAnotherGoes", "[a]\r\nx=1\r\n[b]\r\ny=2", {{"a", "x", nullptr}},
+                "[a]\r\n[b]\r\ny=2"},
+        IniCase{"KeyAddedAfterLastLine", "[a]\r\nx=1", {{"a", "y", "2"}}, "[a]\r\nx=1\r\ny=2\r\n"},
+        IniCase{"SectionAppendedAfterLastLine", "[a]\nx=1", {{"b", "y", "2"}}, "[a]\nx=1\n[b]\ny=2\n"},
+        IniCase{"SectionAppendedAfterLoneCr", "[a]\nx=1\r", {{"b", "y", "2"}}, "[a]\nx=1\r\n[b]\ny=2\n"},
+        IniCase{"FileWithoutLineEndsGetsWindowsOnes", "[a]", {{"b", "y", "2"}}, "[a]\r\n[b]\r\ny=2\r\n"},
+        IniCase{"KeyAddedToLastSectionOfSeveral", "[a]\r\nx=1\r\n\r\n[b]\r\ny=2", {{"b", "z", "3"}, {"a", "w", "4"}},
+                "[a]\r\nx=1\r\nw=4\r\n\r\n[b]\r\ny=2\r\nz=3\r\n"}),
     RowName());
 
 // Every key of the file with the value it reads as: "section\nkey" -> value.
