@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u8"Effect_Load: 音效\\爆炸.wav cannot be read\n", "Effect_Load: 音效\\爆炸.wav cannot be read"},
         LoggedText{"UnplayableSound",
                    [](HGE* e) {
-                     WriteText("声音.wav", "hello");
+                     WriteText("声音.wav", "this is not a sound");
                      e->Stream_Load("声音.wav");
                    },
                    u8"Stream_Load: 声音.wav is not a sound that can be played (",
