@@ -77,8 +77,7 @@ size_t EngineLog::DroppedLines() {
 void EngineLog::Writef(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  WriteV(format, args);
+  const std::string line = FormatV(format, args);
   va_end(args);
+  Write(line);
 }
-
-void EngineLog::WriteV(const char* format, va_list args) { Write(FormatV(format, args)); }

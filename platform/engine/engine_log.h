@@ -18,7 +18,6 @@ class EngineLog {
 
   void Write(const std::string& line);
   void Writef(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void WriteV(const char* format, va_list args);
 
   // The lines left out since the program started.
   size_t DroppedLines();
