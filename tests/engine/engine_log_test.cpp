@@ -59,6 +59,17 @@ TEST(EngineLog, ALineBeyondTheFileSizeLimitIsLeftOutNotFatal) {
   ::rmdir(folder);
 }
 
+// Words that come from outside as they are (a file name from the environment, a library's message) may
+// hold bytes that are not UTF-8: the line is kept, those bytes replaced.
+TEST(EngineLog, AByteThatIsNotUtf8IsWrittenAsAReplacementCharacter) {
+  ScopedWorkFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  EngineLog log;
+  log.SetFile("engine.log");
+  log.Write(u8"Frame captured to 图\xFF\xE5\x9B.png");
+  EXPECT_EQ(ReadWholeFile("engine.log"), u8"Frame captured to 图\uFFFD\uFFFD\uFFFD.png\n");
+}
+
 // Each case: what the game does through the engine, the line the log then holds (UTF-8) and the error
 // message the game is given (code page 936, as its message box takes it), or null where it is not asked.
 struct LoggedText {
