@@ -65,11 +65,12 @@ void SoundMixer::Close() {
 Mix_Chunk* SoundMixer::Decode(const void* data, uint32_t size, std::string* error) {
   SDL_RWops* rw =
       data && size > 0 && size <= INT32_MAX ? SDL_RWFromConstMem(data, static_cast<int>(size)) : nullptr;
-  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-  if (!chunk) {
-    *error = rw ? Mix_GetError() : "empty";
-    return nullptr;
-  }
+  // The mixer does not free the stream it was given when the data is too short for a header, so the
+  // stream stays ours; a chunk holds its samples decoded, nothing of the stream.
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+  if (!chunk) *error = rw ? Mix_GetError() : "empty";
+  if (rw) SDL_RWclose(rw);
+  if (!chunk) return nullptr;
   // The mixer keeps its conversion buffer, several times the converted sound: keep only the sound.
   if (chunk->allocated && chunk->alen > 0) {
     if (void* exact = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(exact);

@@ -39,6 +39,7 @@ class EngineSoundTest : public EngineTest {
     PacketScramble(stored.data(), stored.size());
     WriteFile("bgm1.packet", stored);
     WriteFile("noise.wav", std::vector<uint8_t>(500, 0x5A));
+    WriteFile("short.wav", std::vector<uint8_t>(5, 0x5A));  // shorter than any sound file's header
   }
 };
 
@@ -96,14 +97,14 @@ TEST_F(EngineSoundTest, HandleZeroAndBadSoundsAreHarmless) {
   hge_->Stream_Free(0);
   hge_->Music_Free(0);
   hge_->Music_SetAmplification(0, 50);
-  const char* bad[] = {"noise.wav", "missing.wav", "bgm1.packet"};  // the last: state 8 is off
+  const char* bad[] = {"noise.wav", "short.wav", "missing.wav", "bgm1.packet"};  // the last: state 8 is off
   for (const char* name : bad) {
     EXPECT_EQ(hge_->Effect_Load(name), 0u) << name;
     EXPECT_EQ(hge_->Stream_Load(name), 0u) << name;
     EXPECT_EQ(hge_->Music_Load(name), 0u) << name;
   }
-  EXPECT_EQ(LogLinesContaining("Effect_Load"), 3);
-  EXPECT_EQ(LogLinesContaining("Stream_Load"), 3);
+  EXPECT_EQ(LogLinesContaining("Effect_Load"), 4);
+  EXPECT_EQ(LogLinesContaining("Stream_Load"), 4);
   const HMUSIC music = hge_->Music_Load("tone.wav");
   EXPECT_NE(music, 0u);
   hge_->Music_SetAmplification(music, 80);
