@@ -6,8 +6,10 @@
 #include "pet/pet_resources.h"
 #include "pet/pet_shell.h"
 #include "platform/flash/shockwave_flash.h"
+#include "platform/win/stop_signals.h"
 
 int main(int argc, char** argv) {
+  winport::QuitOnStopSignals();  // before any thread starts
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';

@@ -1,20 +1,91 @@
 #include "platform/win/desktop_dialog.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
-#include "platform/win/desktop_program.h"
 #include "platform/win/runtime.h"
 
 namespace winport {
 namespace {
 
 constexpr size_t kMaxAnswer = 4096;  // a button label; anything longer is no answer of ours
+// GTK's own words, never translated, when it cannot open the display: it then exits 1 as a dismissed
+// question does.
+const char kNoDisplay[] = "cannot open display";
+
+// How this process shows its dialogs: zenity until it has failed to show one; each way's failure is said
+// once on standard error.
+struct DialogWays {
+  std::mutex mutex;
+  bool zenityRefused = false;
+  bool zenityNoted = false;
+  bool sdlNoted = false;
+};
+
+DialogWays& Ways() {
+  static DialogWays ways;
+  return ways;
+}
+
+void Note(bool DialogWays::*noted, const std::string& line) {
+  DialogWays& ways = Ways();
+  std::lock_guard<std::mutex> lock(ways.mutex);
+  if (ways.*noted) return;
+  ways.*noted = true;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+void RefuseZenity(const std::string& reason) {
+  {
+    DialogWays& ways = Ways();
+    std::lock_guard<std::mutex> lock(ways.mutex);
+    ways.zenityRefused = true;
+  }
+  Note(&DialogWays::zenityNoted, "zenity does not show the dialogs: " + reason + "; SDL's message box shows them");
+}
+
+// zenity's path; empty when it is missing or has failed before.
+std::string ZenityToUse() {
+  {
+    DialogWays& ways = Ways();
+    std::lock_guard<std::mutex> lock(ways.mutex);
+    if (ways.zenityRefused) return {};
+  }
+  const std::string program = FindOnPath("zenity");
+  if (program.empty()) RefuseZenity("it was not found on PATH");
+  return program;
+}
+
+void WriteOut(const DesktopDialog& dialog) {
+  std::fprintf(stderr, "[%s] %s\n", dialog.title.c_str(), dialog.text.c_str());
+  std::fflush(stderr);
+}
 
 bool IsQuestion(const DesktopDialog& dialog) { return dialog.buttons.size() > 1; }
+
+// A picture "<folder>/icons/<name>.png" is the unthemed icon <name> of the desktop's icon lookup when
+// <folder> is one of its data folders.
+bool PictureAsIcon(const std::string& picture, std::string* folder, std::string* name) {
+  const std::string suffix = ".png";
+  const std::string icons = "/icons/";
+  const size_t slash = picture.rfind('/');
+  if (slash == std::string::npos || slash + 1 + suffix.size() > picture.size() || slash + 1 < icons.size() ||
+      picture.compare(picture.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+      picture.compare(slash + 1 - icons.size(), icons.size(), icons) != 0) {
+    return false;
+  }
+  *folder = picture.substr(0, slash + 1 - icons.size());
+  *name = picture.substr(slash + 1, picture.size() - suffix.size() - slash - 1);
+  return !folder->empty() && !name->empty();
+}
 
 // zenity's question has an accepting (exit 0) and a dismissing (exit 1) button; the others are extra
 // buttons, which print their label and exit 1.
@@ -22,7 +93,13 @@ std::vector<std::string> ArgumentsOf(const std::string& program, const DesktopDi
   std::vector<std::string> args = {program, IsQuestion(dialog) ? "--question" : "--info",
                                    "--title=" + dialog.title, "--text=" + dialog.text, "--no-markup",
                                    "--ok-label=" + dialog.buttons[dialog.accepting]};
-  if (!dialog.icon.empty()) args.push_back("--icon-name=" + dialog.icon);
+  std::string folder, name;
+  if (PictureAsIcon(dialog.iconPicture, &folder, &name)) {
+    args.push_back("--icon-name=" + name);
+    args.push_back("--window-icon=" + dialog.iconPicture);
+  } else if (!dialog.icon.empty()) {
+    args.push_back("--icon-name=" + dialog.icon);
+  }
   if (IsQuestion(dialog)) {
     args.push_back("--cancel-label=" + dialog.buttons[dialog.dismissing]);
     for (size_t i = 0; i < dialog.buttons.size(); ++i) {
@@ -32,30 +109,53 @@ std::vector<std::string> ArgumentsOf(const std::string& program, const DesktopDi
   return args;
 }
 
-// The button chosen in zenity (exit 0: the accepting one; exit 1: an extra button's printed label, else
-// the dismissing button or Escape); false when zenity did not run.
-bool AnswerOf(int status, std::string output, const DesktopDialog& dialog, size_t* chosen) {
-  *chosen = kDialogClosed;
-  if (WIFSIGNALED(status)) return true;
-  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 1)) return false;
-  if (WEXITSTATUS(status) == 0) {
-    *chosen = dialog.accepting;
+// The picture's folder goes before the desktop's data folders, so that its icon is found by name.
+std::vector<std::string> EnvironmentOf(const DesktopDialog& dialog) {
+  std::string folder, name;
+  if (!PictureAsIcon(dialog.iconPicture, &folder, &name)) return {};
+  const char* folders = std::getenv("XDG_DATA_DIRS");
+  return {"XDG_DATA_DIRS=" + folder + ":" + (folders && *folders ? folders : "/usr/local/share:/usr/share")};
+}
+
+std::string FirstLine(const std::string& text) {
+  const size_t start = text.find_first_not_of("\r\n");
+  if (start == std::string::npos) return {};
+  return text.substr(start, text.find_first_of("\r\n", start) - start);
+}
+
+bool IsCrash(int signal) {
+  return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE || signal == SIGABRT ||
+         signal == SIGSYS || signal == SIGTRAP;
+}
+
+// zenity failed to show the dialog when it crashed, ended with a status that is no answer, or said that
+// it cannot open the display. Killed by another signal (a Ctrl-C in the terminal, the session ending), it
+// was shown and is closed.
+bool ShowFailure(const ProgramRun& run, std::string* reason) {
+  if (WIFSIGNALED(run.status)) {
+    if (!IsCrash(WTERMSIG(run.status))) return false;
+    *reason = "it crashed (signal " + std::to_string(WTERMSIG(run.status)) + ")";
     return true;
   }
-  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-  if (IsQuestion(dialog)) *chosen = dialog.dismissing;
-  for (size_t i = 0; i < dialog.buttons.size(); ++i) {
-    if (i != dialog.accepting && i != dialog.dismissing && output == dialog.buttons[i]) *chosen = i;
-  }
+  const int code = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
+  const std::string said = FirstLine(run.errors);
+  *reason = "it ended with status " + std::to_string(code) + (said.empty() ? "" : ": " + said);
+  if (code == 0) return false;
+  if (code == 1) return run.errors.find(kNoDisplay) != std::string::npos;
   return true;
 }
 
-// false when zenity is missing or could not show the dialog.
-bool RunZenity(const DesktopDialog& dialog, size_t* chosen) {
-  const std::string program = FindOnPath("zenity");
-  ProgramRun run;
-  if (program.empty() || !RunDesktopProgram(ArgumentsOf(program, dialog), kMaxAnswer, &run)) return false;
-  return AnswerOf(run.status, run.output, dialog, chosen);
+// The button chosen in zenity (exit 0: the accepting one; exit 1: an extra button's printed label, else
+// the dismissing button or Escape); kDialogClosed when zenity was killed.
+size_t AnswerOf(const ProgramRun& run, const DesktopDialog& dialog) {
+  if (!WIFEXITED(run.status)) return kDialogClosed;
+  if (WEXITSTATUS(run.status) == 0) return dialog.accepting;
+  std::string output = run.output;
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  for (size_t i = 0; i < dialog.buttons.size(); ++i) {
+    if (i != dialog.accepting && i != dialog.dismissing && output == dialog.buttons[i]) return i;
+  }
+  return IsQuestion(dialog) ? dialog.dismissing : kDialogClosed;
 }
 
 Uint32 SdlIconFlags(const std::string& icon) {
@@ -64,7 +164,8 @@ Uint32 SdlIconFlags(const std::string& icon) {
   return SDL_MESSAGEBOX_INFORMATION;
 }
 
-size_t RunSdlBox(const DesktopDialog& dialog) {
+// False when SDL could show no box.
+bool ShowSdlBox(const DesktopDialog& dialog, size_t* chosen) {
   std::vector<SDL_MessageBoxButtonData> data;
   for (size_t i = 0; i < dialog.buttons.size(); ++i) {
     Uint32 flags = 0;
@@ -75,26 +176,76 @@ size_t RunSdlBox(const DesktopDialog& dialog) {
   const SDL_MessageBoxData box{SdlIconFlags(dialog.icon), nullptr, dialog.title.c_str(), dialog.text.c_str(),
                                static_cast<int>(data.size()), data.data(), nullptr};
   int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0 || static_cast<size_t>(pressed) >= data.size()) {
-    return kDialogClosed;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) return false;
+  *chosen = pressed >= 0 && static_cast<size_t>(pressed) < data.size() ? static_cast<size_t>(pressed) : kDialogClosed;
+  return true;
+}
+
+void WaitUntilReadable(int fd) {
+  pollfd readable = {fd, POLLIN, 0};
+  while (fd >= 0 && ::poll(&readable, 1, -1) < 0 && errno == EINTR) {
   }
-  return static_cast<size_t>(pressed);
 }
 
 }  // namespace
 
-size_t RunDesktopDialog(const DesktopDialog& dialog) {
+ShownDialog::ShownDialog(const DesktopDialog& dialog) : dialog_(dialog) {
   if (dialog.accepting >= dialog.buttons.size() || dialog.dismissing >= dialog.buttons.size()) {
-    return kDialogClosed;
+    answered_ = true;
+    return;
   }
   if (IsHeadless() || std::getenv("WINPORT_MESSAGEBOX_ANSWER")) {
-    std::fprintf(stderr, "[%s] %s\n", dialog.title.c_str(), dialog.text.c_str());
-    std::fflush(stderr);
-    return kDialogClosed;
+    WriteOut(dialog);
+    answered_ = true;
+    return;
   }
+  const std::string program = ZenityToUse();
+  if (!program.empty()) {
+    zenity_ = std::make_unique<DesktopProgram>();
+    if (zenity_->Start(ArgumentsOf(program, dialog), EnvironmentOf(dialog), kMaxAnswer)) return;
+    zenity_.reset();
+    RefuseZenity("it could not be started");
+  }
+  ShowWithoutZenity();
+}
+
+ShownDialog::~ShownDialog() = default;
+
+int ShownDialog::WaitFd() const { return zenity_ ? zenity_->OutputFd() : -1; }
+
+bool ShownDialog::Answered(size_t* chosen) {
+  if (zenity_) {
+    if (!zenity_->TakeOutput()) return false;
+    ProgramRun run;
+    zenity_->Finish(&run);
+    zenity_.reset();
+    std::string reason;
+    if (ShowFailure(run, &reason)) {
+      RefuseZenity(reason);
+      ShowWithoutZenity();
+    } else {
+      chosen_ = AnswerOf(run, dialog_);
+      answered_ = true;
+    }
+  }
+  *chosen = chosen_;
+  return answered_;
+}
+
+void ShownDialog::ShowWithoutZenity() {
+  answered_ = true;
+  if (ShowSdlBox(dialog_, &chosen_)) return;
+  Note(&DialogWays::sdlNoted, std::string("SDL's message box cannot be shown either: ") + SDL_GetError() +
+                                  "; the dialogs are written here and answered at once");
+  WriteOut(dialog_);
+  chosen_ = kDialogClosed;
+}
+
+size_t RunDesktopDialog(const DesktopDialog& dialog) {
+  ShownDialog shown(dialog);
   size_t chosen = kDialogClosed;
-  if (RunZenity(dialog, &chosen)) return chosen;
-  return RunSdlBox(dialog);
+  while (!shown.Answered(&chosen)) WaitUntilReadable(shown.WaitFd());
+  return chosen;
 }
 
 }  // namespace winport

@@ -1,10 +1,15 @@
 #pragma once
 // Dialogs drawn by the desktop: zenity, which renders with the desktop's own fonts (Chinese included)
-// and labels its buttons as told; SDL's message box where zenity is missing. Started without a shell;
-// the dialog dies with the program. Internal to the window layer.
+// and labels its buttons as told; SDL's message box where zenity is missing or cannot show a dialog (no
+// display it can open, a broken toolkit); where no box can be shown, the texts on standard error. zenity
+// runs as a program of its own, so that the caller keeps serving its windows while the dialog shows; it
+// dies with the program. Internal to the window layer.
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/win/desktop_program.h"
 
 namespace winport {
 
@@ -12,6 +17,7 @@ struct DesktopDialog {
   std::string title;  // all texts UTF-8
   std::string text;
   std::string icon;                  // an icon name of the desktop's theme; empty: the dialog's own
+  std::string iconPicture;           // instead of icon: a picture file "<folder>/icons/<name>.png"
   std::vector<std::string> buttons;  // in the order the program lists them
   size_t accepting = 0;              // the button of Enter
   size_t dismissing = 0;             // the button of Escape and of closing the window
@@ -21,10 +27,33 @@ struct DesktopDialog {
 // the dialog killed, or no dialog shown at all.
 constexpr size_t kDialogClosed = static_cast<size_t>(-1);
 
-// Shows the dialog, waits until it is answered and returns the index of the button chosen, or
-// kDialogClosed. A question's dismissing button also answers Escape and the close box. The calling
-// thread handles no messages meanwhile. Headless, or whenever $WINPORT_MESSAGEBOX_ANSWER is set (tests
-// answer every dialog), writes title and text to standard error and returns kDialogClosed at once.
+// A dialog on the screen until it is answered or the object goes, which closes it. Headless, or whenever
+// $WINPORT_MESSAGEBOX_ANSWER is set (tests answer every dialog), it writes title and text to standard error
+// and is answered at once with kDialogClosed. A question's dismissing button also answers Escape and the
+// close box. zenity's failure to show the dialog is told from an answer and said once on standard error;
+// SDL's box then shows it and is answered before Answered returns (the caller serves nothing meanwhile).
+class ShownDialog {
+ public:
+  explicit ShownDialog(const DesktopDialog& dialog);
+  ~ShownDialog();
+  ShownDialog(const ShownDialog&) = delete;
+  ShownDialog& operator=(const ShownDialog&) = delete;
+
+  // Readable when the answer may have come; -1 once it has.
+  int WaitFd() const;
+  // True with the index of the button chosen, or kDialogClosed, once the dialog has been answered.
+  bool Answered(size_t* chosen);
+
+ private:
+  void ShowWithoutZenity();
+
+  DesktopDialog dialog_;
+  std::unique_ptr<DesktopProgram> zenity_;  // while zenity shows the dialog
+  bool answered_ = false;
+  size_t chosen_ = kDialogClosed;
+};
+
+// Shows the dialog and waits until it is answered; the calling thread handles no messages meanwhile.
 size_t RunDesktopDialog(const DesktopDialog& dialog);
 
 }  // namespace winport

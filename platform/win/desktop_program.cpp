@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,14 +18,21 @@ namespace winport {
 namespace {
 
 constexpr int kExecFailed = 127;
+constexpr size_t kErrorsKept = 4096;  // enough for the lines that say why a program failed
 
 bool NamesUtf8(const char* locale) {
   return locale && (::strcasestr(locale, "UTF-8") != nullptr || ::strcasestr(locale, "utf8") != nullptr);
 }
 
+bool SameName(const std::string& entry, const std::string& other) {
+  const size_t equals = entry.find('=');
+  return equals != std::string::npos && other.compare(0, equals + 1, entry, 0, equals + 1) == 0;
+}
+
 // The program's environment; helpers read their arguments in the locale's character set, so a locale
-// that is not UTF-8 (the C locale of a bare session) is replaced by C.UTF-8.
-std::vector<std::string> EnvironmentOf() {
+// that is not UTF-8 (the C locale of a bare session) is replaced by C.UTF-8. The extra entries replace
+// those of the same name.
+std::vector<std::string> EnvironmentOf(const std::vector<std::string>& extra) {
   const char* all = std::getenv("LC_ALL");
   const char* ctype = std::getenv("LC_CTYPE");
   const char* lang = std::getenv("LANG");
@@ -33,9 +41,12 @@ std::vector<std::string> EnvironmentOf() {
   std::vector<std::string> environment;
   for (char** entry = environ; entry && *entry; ++entry) {
     if (replace && std::strncmp(*entry, "LC_ALL=", 7) == 0) continue;
-    environment.emplace_back(*entry);
+    bool replaced = false;
+    for (const std::string& added : extra) replaced = replaced || SameName(added, *entry);
+    if (!replaced) environment.emplace_back(*entry);
   }
   if (replace) environment.emplace_back("LC_ALL=C.UTF-8");
+  environment.insert(environment.end(), extra.begin(), extra.end());
   return environment;
 }
 
@@ -48,56 +59,102 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 // Runs in the child between fork and exec: only calls that are safe after forking a threaded process.
 // The child is killed when the thread that started it ends (the program killed included).
-[[noreturn]] void ExecProgram(pid_t parent, int output, int devNull, char* const* argv, char* const* envp) {
+[[noreturn]] void ExecProgram(pid_t parent, int output, int errors, char* const* argv, char* const* envp) {
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(kExecFailed);
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   ::dup2(output, STDOUT_FILENO);
-  ::dup2(devNull, STDERR_FILENO);  // a toolkit's warnings are no output of the program
+  ::dup2(errors, STDERR_FILENO);
   ::close_range(3, ~0U, 0);
   ::execve(argv[0], argv, envp);
   ::_exit(kExecFailed);
 }
 
-std::string ReadAll(int fd, size_t limit) {
-  std::string out;
+// Appends what can be read now (all of it, up to the end, on a blocking descriptor); true at the end.
+bool ReadInto(int fd, size_t limit, std::string* out) {
   char buffer[512];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (out.size() < limit) out.append(buffer, static_cast<size_t>(n));
+    if (n < 0) return errno != EAGAIN;
+    if (n == 0) return true;
+    if (out->size() < limit) out->append(buffer, static_cast<size_t>(n));
   }
-  return out;
+}
+
+std::string ReadErrors(int fd) {
+  std::string errors(kErrorsKept, '\0');
+  const ssize_t n = fd < 0 ? -1 : ::pread(fd, errors.data(), errors.size(), 0);
+  errors.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return errors;
 }
 
 }  // namespace
 
-bool RunDesktopProgram(const std::vector<std::string>& argv, size_t outputLimit, ProgramRun* run) {
-  if (argv.empty()) return false;
+DesktopProgram::~DesktopProgram() { Kill(); }
+
+bool DesktopProgram::Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                           size_t outputLimit) {
+  if (argv.empty() || pid_ >= 0) return false;
   std::vector<std::string> args = argv;
-  std::vector<std::string> environment = EnvironmentOf();
+  std::vector<std::string> entries = EnvironmentOf(environment);
   const std::vector<char*> argp = Pointers(args);
-  const std::vector<char*> envp = Pointers(environment);
+  const std::vector<char*> envp = Pointers(entries);
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  errors_ = ::memfd_create("program-errors", MFD_CLOEXEC);
   const pid_t parent = ::getpid();
-  const pid_t child = devNull < 0 ? -1 : ::fork();
-  if (child == 0) ExecProgram(parent, fds[1], devNull, argp.data(), envp.data());
+  const pid_t child = errors_ < 0 ? -1 : ::fork();
+  if (child == 0) ExecProgram(parent, fds[1], errors_, argp.data(), envp.data());
   ::close(fds[1]);
-  if (devNull >= 0) ::close(devNull);
+  output_ = fds[0];
   if (child < 0) {
-    ::close(fds[0]);
+    Close();
     return false;
   }
-  run->output = ReadAll(fds[0], outputLimit);
-  ::close(fds[0]);
+  pid_ = child;
+  outputLimit_ = outputLimit;
+  taken_.clear();
+  ::fcntl(output_, F_SETFL, ::fcntl(output_, F_GETFL) | O_NONBLOCK);
+  return true;
+}
+
+bool DesktopProgram::TakeOutput() { return output_ < 0 || ReadInto(output_, outputLimit_, &taken_); }
+
+void DesktopProgram::Finish(ProgramRun* run) {
+  if (pid_ < 0) return;
+  ::fcntl(output_, F_SETFL, ::fcntl(output_, F_GETFL) & ~O_NONBLOCK);
+  ReadInto(output_, outputLimit_, &taken_);
   pid_t waited;
-  while ((waited = ::waitpid(child, &run->status, 0)) < 0 && errno == EINTR) {
+  while ((waited = ::waitpid(pid_, &run->status, 0)) < 0 && errno == EINTR) {
   }
-  if (waited != child) run->status = W_EXITCODE(0, SIGKILL);  // gone without a trace: as if killed
+  if (waited != pid_) run->status = W_EXITCODE(0, SIGKILL);  // gone without a trace: as if killed
+  run->output = std::move(taken_);
+  run->errors = ReadErrors(errors_);
+  pid_ = -1;
+  Close();
+}
+
+void DesktopProgram::Kill() {
+  if (pid_ >= 0) {
+    ::kill(pid_, SIGKILL);
+    ProgramRun ignored;
+    Finish(&ignored);
+  }
+  Close();
+}
+
+void DesktopProgram::Close() {
+  if (output_ >= 0) ::close(output_);
+  if (errors_ >= 0) ::close(errors_);
+  output_ = errors_ = -1;
+}
+
+bool RunDesktopProgram(const std::vector<std::string>& argv, size_t outputLimit, ProgramRun* run) {
+  DesktopProgram program;
+  if (!program.Start(argv, {}, outputLimit)) return false;
+  program.Finish(run);
   return true;
 }
 

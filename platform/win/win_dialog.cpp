@@ -5,13 +5,15 @@
 #include <string>
 
 #include "platform/win/desktop_dialog.h"
+#include "platform/win/win_icon.h"
 #include "platform/win/runtime.h"
+#include "platform/win/window_core.h"
 #include "platform/win/win_shell.h"
 
 namespace {
 
 const char kDialogClass[] = "#32770";
-// The program has no icon art of its own here: its icon is the desktop's icon for programs.
+// A program without the icon its template names shows the desktop's icon for programs.
 const char kProgramIcon[] = "application-x-executable";
 constexpr WORD BN_CLICKED = 0;
 
@@ -19,6 +21,7 @@ struct StoredControl {
   DialogControl::Kind kind;
   int id;
   std::string text;  // code page 936
+  WORD icon;         // the icon resource of an icon control
 };
 
 struct StoredDialog {
@@ -73,13 +76,18 @@ HWND CreateDialogWindow(const StoredDialog& dialog, HWND owner, HINSTANCE instan
 
 // The buttons in template order; the IDOK button (else the first) answers Enter, the IDCANCEL one
 // (else the accepting one) Escape.
-winport::DesktopDialog DesktopDialogOf(const StoredDialog& dialog, std::vector<int>* buttonIds) {
+void ShowIcon(HINSTANCE instance, WORD icon, winport::DesktopDialog* shown) {
+  shown->iconPicture = winport::IconPicture(LoadIconA(instance, MAKEINTRESOURCEA(icon)));
+  if (shown->iconPicture.empty()) shown->icon = kProgramIcon;
+}
+
+winport::DesktopDialog DesktopDialogOf(const StoredDialog& dialog, HINSTANCE instance, std::vector<int>* buttonIds) {
   winport::DesktopDialog shown;
   shown.title = winport::Utf8FromAnsi(dialog.caption);
   bool hasCancel = false;
   for (const StoredControl& control : dialog.controls) {
     switch (control.kind) {
-      case DialogControl::kIcon: shown.icon = kProgramIcon; break;
+      case DialogControl::kIcon: ShowIcon(instance, control.icon, &shown); break;
       case DialogControl::kText:
         if (!shown.text.empty()) shown.text += '\n';
         shown.text += winport::Utf8FromAnsi(control.text);
@@ -99,12 +107,34 @@ winport::DesktopDialog DesktopDialogOf(const StoredDialog& dialog, std::vector<i
   return shown;
 }
 
+// Serves the thread's messages while the desktop's dialog shows, as the modal loop of a dialog box does:
+// the other windows of the thread keep their timers, input and repaint. False when WM_QUIT came: the
+// dialog is then to be closed, and the quit is posted again for the thread's own message loop.
+bool ServeWhileShown(winport::ShownDialog& shown, size_t* chosen) {
+  for (;;) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return false;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    if (shown.Answered(chosen)) return true;
+    winport::WaitForMessagesOr(shown.WaitFd());
+  }
+}
+
 }  // namespace
 
 void InstallDialogTemplate(WORD id, const DialogTemplate& dialog) {
   StoredDialog stored{dialog.caption ? dialog.caption : "", {}};
   for (const DialogControl& control : dialog.controls) {
-    stored.controls.push_back(StoredControl{control.kind, control.id, control.text ? control.text : ""});
+    const bool named = control.kind == DialogControl::kIcon;
+    stored.controls.push_back(StoredControl{control.kind, control.id,
+                                            !named && control.text ? control.text : "",
+                                            named ? static_cast<WORD>(reinterpret_cast<uintptr_t>(control.text)) : WORD{0}});
   }
   DialogTemplates& all = Templates();
   std::lock_guard<std::mutex> lock(all.mutex);
@@ -117,14 +147,16 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   StoredDialog dialog;
   if (!proc || !FindTemplate(templateName, &dialog)) return -1;
   std::vector<int> buttonIds;
-  const winport::DesktopDialog shown = DesktopDialogOf(dialog, &buttonIds);
+  const winport::DesktopDialog shown = DesktopDialogOf(dialog, instance, &buttonIds);
   const HWND window = CreateDialogWindow(dialog, owner, instance);
   if (!window) return -1;
   OpenDialog open{window};
   OpenDialogs().push_back(&open);
   proc(window, WM_INITDIALOG, 0, param);
   while (!open.ended) {
-    const size_t chosen = winport::RunDesktopDialog(shown);
+    size_t chosen = winport::kDialogClosed;
+    winport::ShownDialog onScreen(shown);
+    if (!ServeWhileShown(onScreen, &chosen)) break;
     const int command = chosen < buttonIds.size() ? buttonIds[chosen] : IDCANCEL;
     proc(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), BN_CLICKED), 0);
     if (chosen == winport::kDialogClosed && !open.ended) open = OpenDialog{window, true, IDCANCEL};

@@ -1,8 +1,8 @@
 #pragma once
 // Modal dialog boxes from dialog templates. A program installs its templates at start-up (the
 // resources that the executable would carry). The dialog is drawn by the desktop, as message boxes
-// are (Chinese in the desktop's fonts): its caption, its texts one under the other, the program's
-// icon where the template has one, and its push buttons. The dialog procedure runs as on Windows:
+// are (Chinese in the desktop's fonts): its caption, its texts one under the other, the icon the template
+// names (from the program's resources), and its push buttons. The dialog procedure runs as on Windows:
 // WM_INITDIALOG first, then WM_COMMAND with a button's id when it is pressed (IDCANCEL for Escape or
 // the window closed) until it calls EndDialog.
 
@@ -17,7 +17,7 @@ struct DialogControl {
   enum Kind { kIcon, kText, kButton };
   Kind kind;
   int id;      // a button's command id
-  LPCSTR text;  // code page 936; unused for the icon
+  LPCSTR text;  // code page 936; for the icon, the icon resource's MAKEINTRESOURCEA(id)
 };
 
 struct DialogTemplate {
@@ -29,9 +29,12 @@ struct DialogTemplate {
 void InstallDialogTemplate(WORD id, const DialogTemplate& dialog);
 
 // Shows the dialog installed under MAKEINTRESOURCEA(id) and returns the value given to EndDialog;
-// -1 when there is no such template. The calling thread handles no messages until it ends. Headless,
-// or with $WINPORT_MESSAGEBOX_ANSWER set, the caption and texts go to standard error and the dialog
-// is closed at once (IDCANCEL).
+// -1 when there is no such template. While it shows, the calling thread's messages are dispatched as by
+// a message loop (without accelerators): its other windows keep their timers, input and repaint. WM_QUIT
+// closes the dialog and is posted again for the thread's own loop; the result is then 0 unless EndDialog
+// gave one. Headless, or with $WINPORT_MESSAGEBOX_ANSWER set, the caption and texts go to standard error
+// and the dialog is closed at once (IDCANCEL). Where the desktop's dialog cannot be shown and SDL's box
+// shows it, the thread waits for the box without dispatching (SDL's box cannot be watched).
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
 
 // Ends the dialog once its procedure returns; DialogBoxParamA returns result.

@@ -72,7 +72,7 @@ const char* IconName(UINT type) {
 // declining one.
 int ShowBox(const std::string& caption, const std::string& text, UINT type) {
   const BoxButtons box = ButtonsOf(type);
-  winport::DesktopDialog dialog{caption, text, IconName(type), {}, 0, box.declining};
+  winport::DesktopDialog dialog{caption, text, IconName(type), {}, {}, 0, box.declining};
   for (const Button& button : box.buttons) dialog.buttons.push_back(button.label);
   dialog.accepting = box.declining == 0 && box.buttons.size() > 1 ? 1 : 0;
   const size_t chosen = winport::RunDesktopDialog(dialog);

@@ -21,9 +21,8 @@ using winport::Window;
 
 struct WindowClass {
   std::string name;
-  UINT style;
-  WNDPROC proc;
-  HINSTANCE instance;
+  WNDCLASSEXA registered;  // as given; its pointers to names are not kept
+  std::string menuName;    // the menu's name, unless it is a resource id
 };
 
 struct ClassTable {
@@ -44,8 +43,9 @@ std::string LowerAscii(const char* text) {
   return out;
 }
 
-ATOM AddClass(LPCSTR name, UINT style, WNDPROC proc, HINSTANCE instance) {
-  if (!name || IS_INTRESOURCE(name) || !*name || !proc) {
+ATOM AddClass(const WNDCLASSEXA& windowClass) {
+  const LPCSTR name = windowClass.lpszClassName;
+  if (!name || IS_INTRESOURCE(name) || !*name || !windowClass.lpfnWndProc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -56,7 +56,8 @@ ATOM AddClass(LPCSTR name, UINT style, WNDPROC proc, HINSTANCE instance) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
     return 0;
   }
-  table.classes[key] = WindowClass{name, style, proc, instance};
+  const LPCSTR menu = windowClass.lpszMenuName;
+  table.classes[key] = WindowClass{name, windowClass, menu && !IS_INTRESOURCE(menu) ? menu : ""};
   // Atoms of registered classes lie in 0xC000-0xFFFF.
   return static_cast<ATOM>(0xC000 + table.classes.size());
 }
@@ -221,7 +222,9 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return AddClass(windowClass->lpszClassName, windowClass->style, windowClass->lpfnWndProc, windowClass->hInstance);
+  const WNDCLASSA& c = *windowClass;
+  return AddClass(WNDCLASSEXA{sizeof(WNDCLASSEXA), c.style, c.lpfnWndProc, c.cbClsExtra, c.cbWndExtra, c.hInstance,
+                              c.hIcon, c.hCursor, c.hbrBackground, c.lpszMenuName, c.lpszClassName, nullptr});
 }
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
@@ -229,7 +232,31 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return AddClass(windowClass->lpszClassName, windowClass->style, windowClass->lpfnWndProc, windowClass->hInstance);
+  return AddClass(*windowClass);
+}
+
+BOOL GetClassInfoExA(HINSTANCE /*instance*/, LPCSTR className, WNDCLASSEXA* windowClass) {
+  if (!windowClass || windowClass->cbSize != sizeof(WNDCLASSEXA)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!className || IS_INTRESOURCE(className)) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return FALSE;
+  }
+  ClassTable& table = Classes();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  const auto found = table.classes.find(LowerAscii(className));
+  if (found == table.classes.end()) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return FALSE;
+  }
+  *windowClass = found->second.registered;
+  windowClass->lpszClassName = className;
+  if (!IS_INTRESOURCE(windowClass->lpszMenuName)) {
+    windowClass->lpszMenuName = found->second.menuName.empty() ? nullptr : found->second.menuName.c_str();
+  }
+  return TRUE;
 }
 
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE /*instance*/) {
@@ -244,13 +271,6 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE /*instance*/) {
     return FALSE;
   }
   return TRUE;
-}
-
-HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
-  // Only the system's stock icon: the program has no icon resources here.
-  if (instance == nullptr && name == IDI_APPLICATION) return reinterpret_cast<HICON>(static_cast<uintptr_t>(32512));
-  SetLastError(ERROR_FILE_NOT_FOUND);
-  return nullptr;
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
@@ -286,7 +306,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   window->owner = winport::CurrentQueue();
   window->className = windowClass.name;
   window->title = windowName ? windowName : "";
-  window->proc = windowClass.proc;
+  window->proc = windowClass.registered.lpfnWndProc;
   window->style = style;
   window->exStyle = exStyle;
   window->instance = instance;
@@ -494,15 +514,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
   return window ? winport::CallProcedure(window, msg->message, msg->wParam, msg->lParam) : 0;
 }
 
-void PostQuitMessage(int exitCode) {
-  winport::ThreadQueue& queue = *winport::CurrentQueue();
-  {
-    std::lock_guard<std::mutex> lock(queue.mutex);
-    queue.quitPosted = true;
-    queue.quitCode = exitCode;
-  }
-  queue.Wake();
-}
+void PostQuitMessage(int exitCode) { winport::PostQuit(*winport::CurrentQueue(), exitCode); }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   std::shared_ptr<winport::ThreadQueue> queue = winport::CurrentQueue();
@@ -570,6 +582,12 @@ bool winport::WaitForMessages(std::chrono::steady_clock::time_point deadline) {
     const int timerMs = NextTimerTimeout();
     winport::WaitForQueueUntil(timerMs < 0 ? deadline : std::min(deadline, now + std::chrono::milliseconds(timerMs)));
   }
+}
+
+void winport::WaitForMessagesOr(int fd) {
+  const int eventFd = PumpEventSource();
+  if (HasMessages()) return;
+  winport::WaitForQueueOrEither(NextTimerTimeout(), eventFd, fd);
 }
 
 namespace winport {

@@ -171,6 +171,9 @@ constexpr int VK_F8 = 0x77;
 constexpr int VK_F10 = 0x79;
 constexpr int VK_F12 = 0x7B;
 
+// System colours; a class background COLOR_* + 1 paints with that colour.
+constexpr int COLOR_WINDOW = 5;
+
 // Stock resources for window classes.
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
@@ -245,6 +248,9 @@ constexpr DWORD WIN_MAX_COPYDATA_BYTES = 65536;
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+// The class as registered (cbSize must be set); FALSE (ERROR_CANNOT_FIND_WND_CLASS) when there is none.
+BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, WNDCLASSEXA* windowClass);
+// The program's own icons (installed as win_icon.h says) and the system's IDI_APPLICATION.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 // The program's own module for a null name; null (ERROR_FILE_NOT_FOUND) for any other.

@@ -15,4 +15,5 @@
 #include "platform/win/win_shell.h"
 #include "platform/win/win_accelerator.h"
 #include "platform/win/win_dialog.h"
+#include "platform/win/win_icon.h"
 #include "platform/win/win_thread.h"

@@ -241,23 +241,47 @@ bool WaitLeft(int timeoutMs, std::chrono::steady_clock::time_point deadline, int
   return left.count() > 0;
 }
 
-bool WaitForQueue(int timeoutMs, int extraFd) {
+namespace {
+
+// Waits until the queue has news, the timeout passes or one of the descriptors (-1: none) becomes readable;
+// fds[0] is the queue's. The readiness of the others is left in their revents.
+void PollQueue(int timeoutMs, pollfd (&fds)[3]) {
   const std::shared_ptr<ThreadQueue>& queue = CurrentQueue();
-  pollfd fds[2] = {{queue->wakeFd, POLLIN, 0}, {extraFd, POLLIN, 0}};
-  const nfds_t count = extraFd >= 0 ? 2 : 1;
+  fds[0] = {queue->wakeFd, POLLIN, 0};
   // News often follows within microseconds (the answer to a sent message, the next message of a
   // burst): looking again for a moment before sleeping saves the wake-up of a sleeping thread.
   int ready = 0;
   if (timeoutMs != 0) {
     const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleeping;
     do {
-      ready = ::poll(fds, count, 0);
+      ready = ::poll(fds, 3, 0);
     } while (ready == 0 && std::chrono::steady_clock::now() < until);
   }
-  while (ready <= 0 && (ready = ::poll(fds, count, timeoutMs)) < 0 && errno == EINTR) {
+  while (ready <= 0 && (ready = ::poll(fds, 3, timeoutMs)) < 0 && errno == EINTR) {
   }
   if (fds[0].revents & POLLIN) queue->DrainWake();
-  return count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+}  // namespace
+
+bool WaitForQueue(int timeoutMs, int extraFd) {
+  pollfd fds[3] = {{}, {extraFd, POLLIN, 0}, {-1, POLLIN, 0}};
+  PollQueue(timeoutMs, fds);
+  return extraFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+void WaitForQueueOrEither(int timeoutMs, int firstFd, int secondFd) {
+  pollfd fds[3] = {{}, {firstFd, POLLIN, 0}, {secondFd, POLLIN, 0}};
+  PollQueue(timeoutMs, fds);
+}
+
+void PostQuit(ThreadQueue& queue, int exitCode) {
+  {
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.quitPosted = true;
+    queue.quitCode = exitCode;
+  }
+  queue.Wake();
 }
 
 }  // namespace winport

@@ -128,11 +128,21 @@ void DispatchSentMessages();
 // Waits until the calling thread's queue has news, or the timeout (ms, -1 for none) passes; also
 // returns when extraFd (if not -1) becomes readable. Returns true when extraFd is readable.
 bool WaitForQueue(int timeoutMs, int extraFd);
+// Waits as WaitForQueue does, also until either of two descriptors (-1 for none) becomes readable.
+void WaitForQueueOrEither(int timeoutMs, int firstFd, int secondFd);
 // The same without extraFd, up to a point in time (to the microsecond, for frame waits).
 void WaitForQueueUntil(std::chrono::steady_clock::time_point deadline);
 // The timeout for WaitForQueue that is left of a wait of timeoutMs (-1: no limit, and *waitMs is -1)
 // ending at deadline; false once the deadline has passed.
 bool WaitLeft(int timeoutMs, std::chrono::steady_clock::time_point deadline, int* waitMs);
+
+// Posts WM_QUIT with the exit code to the queue (PostQuitMessage for the queue's own thread).
+void PostQuit(ThreadQueue& queue, int exitCode);
+
+// Waits until a message of the calling thread waits (sent, posted, WM_QUIT, a due timer or an outside
+// event of its event source) or fd (-1: none) becomes readable: the wait of a modal loop that also
+// watches something outside the message queue.
+void WaitForMessagesOr(int fd);
 
 // Waits until a message of the calling thread waits (sent, posted, WM_QUIT or a timer that is due: true) or
 // the deadline passes (false, also when messages wait by then).

@@ -1,10 +1,12 @@
 // The pet's About box as a user opens it on an X desktop: a click on the pet, then Alt+"/", shows
-// the dialog "关于" with "Tallowin Version 1.0" and a "确定" button, read back from the screen of a
-// private Xvfb server; the pet lives on while it is open and after it is closed. The pet's start-up
-// error box is as readable.
+// the dialog "关于" with the program's icon, "Tallowin Version 1.0" and a "确定" button, read back from
+// the screen of a private Xvfb server; the pet lives on while it is open and after it is closed, keeps on
+// top, watches the hall window and ends on SIGTERM, taking the box along. The pet's start-up error box is
+// as readable.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 
@@ -52,7 +54,78 @@ class PetAboutTest : public PetDesktopFixture<1024, 768> {
     WaitUntil([] { return false; }, 300);
     client_->PressKey(XK_slash, alt);
   }
+
+  // The pet on the screen with its About box showing; false (with the reason given) when either is not.
+  bool OpenAbout(ChildProcess* pet, WindowGeometry* at, WindowGeometry* about) {
+    if (!StartPet(pet)) return false;
+    *at = WaitForPet(pet);
+    EXPECT_GT(at->width, 0) << PetOutput();
+    if (at->width == 0) return false;
+    PressSlashOnThePet(*at, true);
+    *about = WaitForDialog();
+    EXPECT_GT(about->width, 0) << PetOutput();
+    return about->width > 0;
+  }
+
+  bool AboutBoxGone() { return client_->FindWindowNamed(kAboutCaption).width == 0; }
 };
+
+// The pet's face: its warm body colour, and the dark of its eyes.
+bool IsBody(uint32_t rgb) {
+  const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return r > 200 && g > 120 && g < 240 && b < 170 && r - b > 80;
+}
+bool IsEye(uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 70 && ((rgb >> 8) & 0xFF) < 60 && (rgb & 0xFF) < 50; }
+
+TEST_F(PetAboutTest, TheAboutBoxShowsTheProgramsIcon) {
+  ChildProcess pet;
+  WindowGeometry at, about;
+  ASSERT_TRUE(OpenAbout(&pet, &at, &about));
+  // The icon stands left of the text, in the box's left third.
+  const WindowGeometry left{about.x, about.y, about.width / 3, about.height};
+  const std::vector<uint32_t> pixels = client_->CaptureScreen(left);
+  int body = 0, eyes = 0;
+  for (uint32_t p : pixels) {
+    body += IsBody(p) ? 1 : 0;
+    eyes += IsEye(p) ? 1 : 0;
+  }
+  EXPECT_GT(body, 300) << "the pet's face, some 32 pixels across";
+  EXPECT_GT(eyes, 10);
+  EXPECT_TRUE(pet.Running());
+}
+
+// A modal box keeps the pet served: a window mapped over it is covered again.
+TEST_F(PetAboutTest, WhileTheBoxShowsThePetComesBackAboveAWindowMappedOverIt) {
+  ChildProcess pet;
+  WindowGeometry at, about;
+  ASSERT_TRUE(OpenAbout(&pet, &at, &about));
+  const Window game = client_->MapWindow(WindowGeometry{at.x - 40, at.y - 40, at.width + 80, at.height + 60},
+                                         ScreenSplit::kFirstColour);
+  EXPECT_TRUE(WaitUntil([&] { return client_->SplitOver(at, game).above > at.width * at.height / 8; }))
+      << "the pet comes back above";
+  EXPECT_GT(client_->FindWindowNamed(kAboutCaption).width, 0) << "the box still shows";
+  client_->DestroyWindow(game);
+}
+
+// The hall watchdog runs on: without the hall window the pet quits as it always does, and its box goes.
+TEST_F(PetAboutTest, WhileTheBoxShowsThePetQuitsWithoutTheHallWindowAndTakesTheBoxAlong) {
+  ChildProcess pet;
+  WindowGeometry at, about;
+  ASSERT_TRUE(OpenAbout(&pet, &at, &about));
+  hall_.reset();
+  EXPECT_EQ(pet.Wait(kLimitMs), 0) << PetOutput();
+  EXPECT_TRUE(WaitUntil([&] { return AboutBoxGone(); }, 3000)) << "no box is left on the screen";
+}
+
+TEST_F(PetAboutTest, WhileTheBoxShowsSigtermEndsThePetAndTheBox) {
+  ChildProcess pet;
+  WindowGeometry at, about;
+  ASSERT_TRUE(OpenAbout(&pet, &at, &about));
+  pet.Signal(SIGTERM);
+  EXPECT_EQ(pet.Wait(kLimitMs), 0) << PetOutput();
+  EXPECT_TRUE(WaitUntil([&] { return AboutBoxGone(); }, 3000)) << "no box is left on the screen";
+  EXPECT_EQ(client_->FindWindowOf(pet.Pid()), 0u) << "nor the pet";
+}
 
 TEST_F(PetAboutTest, AltSlashOpensTheAboutBoxAndItsButtonClosesIt) {
   ChildProcess pet;

@@ -6,6 +6,7 @@
 
 #include "platform/engine/packet_scramble.h"
 #include "tools/contentgen/content_table.h"
+#include "tools/contentgen/icon_painter.h"
 #include "tools/contentgen/movie_painter.h"
 #include "tools/contentgen/particle_painter.h"
 #include "tools/contentgen/png_encoder.h"
@@ -110,6 +111,9 @@ int ContentWriter::WriteAll() {
   // The loading movie below the program's folder; the pet's movie where the pet program looks for it.
   WriteFile("Raviv\\images\\Loading.swf", LoadingMovie());
   WriteFile("HalvonRes\\Skin\\AurunaSystem\\pet.swf", PetMovie());
+  // The pet program's icons, where its resources name them.
+  WriteFile("Tallowin.res\\icons\\Tallowin.png", EncodePng(PetIcon(32)));
+  WriteFile("Tallowin.res\\icons\\Tallowin-small.png", EncodePng(PetIcon(16)));
   for (const ParticleTexture& texture : ParticleTextures()) {
     WriteFile(texture.path, EncodePng(texture.picture));
     manifest += "file " + texture.path + "\n";
