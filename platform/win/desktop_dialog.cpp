@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/win/runtime.h"
@@ -49,7 +50,7 @@ void RefuseZenity(const std::string& reason) {
     std::lock_guard<std::mutex> lock(ways.mutex);
     ways.zenityRefused = true;
   }
-  Note(&DialogWays::zenityNoted, "zenity does not show the dialogs: " + reason + "; SDL's message box shows them");
+  Note(&DialogWays::zenityNoted, "zenity does not show the dialogs: " + reason);
 }
 
 // zenity's path; empty when it is missing or has failed before.
@@ -181,6 +182,14 @@ bool ShowSdlBox(const DesktopDialog& dialog, size_t* chosen) {
   return true;
 }
 
+// SDL draws a box of its own only on an X display that its video opened; elsewhere it would run zenity in
+// turn and take its failure for an answer.
+bool SdlDrawsBoxes() {
+  if (!EnsureSdlVideo()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "x11") == 0;
+}
+
 void WaitUntilReadable(int fd) {
   pollfd readable = {fd, POLLIN, 0};
   while (fd >= 0 && ::poll(&readable, 1, -1) < 0 && errno == EINTR) {
@@ -234,9 +243,11 @@ bool ShownDialog::Answered(size_t* chosen) {
 
 void ShownDialog::ShowWithoutZenity() {
   answered_ = true;
-  if (ShowSdlBox(dialog_, &chosen_)) return;
-  Note(&DialogWays::sdlNoted, std::string("SDL's message box cannot be shown either: ") + SDL_GetError() +
-                                  "; the dialogs are written here and answered at once");
+  const bool drawn = SdlDrawsBoxes();
+  if (drawn && ShowSdlBox(dialog_, &chosen_)) return;
+  Note(&DialogWays::sdlNoted, std::string("SDL's message box cannot be shown either (") +
+                                  (drawn ? SDL_GetError() : "no X display for SDL's video") +
+                                  "); the dialogs are written here and answered at once");
   WriteOut(dialog_);
   chosen_ = kDialogClosed;
 }

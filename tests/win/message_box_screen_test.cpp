@@ -6,8 +6,10 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -98,6 +100,14 @@ class MessageBoxScreenTest : public ::testing::Test {
     client_->ClickAt(box.x + match.x, box.y + match.y);
   }
 
+  static std::string Output() { return ReadWholeFile(folder_->Path() + "/box.out"); }
+
+  static int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+  }
+
   static TempFolder* folder_;
   static XvfbServer* server_;
   static bool started_;
@@ -163,17 +173,62 @@ TEST_F(MessageBoxScreenTest, TheTextStaysChineseInTheCLocale) {
   EXPECT_EQ(box.Wait(kLimitMs), IDOK);
 }
 
-// Without zenity the box is SDL's (which cannot draw Chinese, or finds no X core fonts and shows
-// nothing): it still answers.
-TEST_F(MessageBoxScreenTest, WithoutZenityTheBoxStillAnswers) {
+// Without zenity the box is SDL's (which cannot draw Chinese but draws its buttons): it answers as pressed.
+// The box must show: a Yes/No box that showed nothing would answer No.
+TEST_F(MessageBoxScreenTest, WithoutZenitySdlsBoxShowsAndAnswers) {
   ChildProcess box;
-  ASSERT_TRUE(Show(&box, MB_OK, kLoadFailure, {"PATH=" + folder_->Path()}));
-  Within(kLimitMs, [&] {
-    const WindowGeometry at = client_->FindWindowNamed(kCaption);
-    if (at.width > 0) PressOn(at, XK_Return);
-    return !box.Running();
-  }, 200);
-  EXPECT_EQ(box.Wait(kLimitMs), IDOK);
+  ASSERT_TRUE(Show(&box, MB_YESNO, kLoadFailure, {"PATH=" + folder_->Path()}));
+  const WindowGeometry at = WaitForBox();
+  ASSERT_GT(at.width, 0) << "SDL's box shows: " << Output();
+  PressOn(at, XK_Return);
+  EXPECT_EQ(box.Wait(kLimitMs), IDYES) << Output();
+  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs: it was not found on PATH"), 1) << Output();
+}
+
+// A zenity that cannot show the box (it exits 1 and says why, as zenity does without a display it can
+// open) gives no answer: SDL's box shows it, and the reason is said once.
+TEST_F(MessageBoxScreenTest, AZenityThatCannotShowTheBoxGivesWayToSdlsBox) {
+  const std::string folder = folder_->Path() + "/failing";
+  ::mkdir(folder.c_str(), 0700);
+  std::ofstream(folder + "/zenity")
+      << "#!/bin/sh\necho \"(zenity:$$): Gtk-WARNING **: 10:00:00.000: cannot open display: $DISPLAY\" >&2\nexit 1\n";
+  ::chmod((folder + "/zenity").c_str(), 0755);
+  ChildProcess box;
+  ASSERT_TRUE(Show(&box, MB_YESNO, kLoadFailure, {"PATH=" + folder + ":/usr/bin:/bin"}));
+  const WindowGeometry at = WaitForBox();
+  ASSERT_GT(at.width, 0) << Output();
+  PressOn(at, XK_Return);
+  EXPECT_EQ(box.Wait(kLimitMs), IDYES) << Output();
+  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs"), 1) << Output();
+  EXPECT_EQ(Count(Output(), "cannot open display"), 1) << Output();
+}
+
+// Where no box can be shown (a display that does not exist), the text goes to standard error with the
+// reasons, and the box declines.
+TEST_F(MessageBoxScreenTest, WhereNoBoxCanBeShownTheTextIsWrittenOutAndTheBoxDeclines) {
+  ChildProcess box;
+  ChildProcess::Options options = BoxOptions();
+  options.environment[0] = "DISPLAY=:65000";
+  ASSERT_TRUE(box.Start({FromProgramFolder(MESSAGE_BOX_PEER_PATH), std::to_string(MB_YESNO), kCaption, kLoadFailure},
+                        options));
+  EXPECT_EQ(box.Wait(kLimitMs), IDNO);
+  EXPECT_EQ(Count(Output(), std::string("[") + kCaption + "] " + kLoadFailure), 1) << Output();
+  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs"), 1) << Output();
+  EXPECT_EQ(Count(Output(), "SDL's message box cannot be shown either"), 1) << Output();
+}
+
+// zenity killed by a signal (the terminal's Ctrl-C reaches the whole process group) had shown the box,
+// which is now closed: no other box comes up in its place.
+TEST_F(MessageBoxScreenTest, AZenityEndedByASignalClosesTheBox) {
+  ChildProcess box;
+  ASSERT_TRUE(Show(&box, MB_YESNO, kLoadFailure));
+  ASSERT_GT(WaitForBox().width, 0);
+  const std::string children = ReadWholeFile("/proc/" + std::to_string(box.Pid()) + "/task/" +
+                                             std::to_string(box.Pid()) + "/children");
+  ASSERT_FALSE(children.empty()) << "zenity runs as the program's child";
+  ::kill(static_cast<pid_t>(std::stol(children)), SIGINT);
+  EXPECT_EQ(box.Wait(kLimitMs), IDNO) << Output();
+  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs"), 0) << Output();
 }
 
 // The check tells the right glyphs from other ink: another Chinese text on the same box, and the

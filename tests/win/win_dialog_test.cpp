@@ -1,14 +1,21 @@
-// Accelerator tables and dialog boxes from installed templates, headless: keys become commands of the
-// window named, and a dialog runs its procedure as on Windows (WM_INITDIALOG, then the command of its
-// answer until EndDialog), answering at once without a display.
+// Accelerator tables and dialog boxes from installed templates: keys become commands of the window named,
+// and a dialog runs its procedure as on Windows (WM_INITDIALOG, then the command of its answer until
+// EndDialog), answering at once without a display; with one, the thread's messages are served while the
+// desktop's dialog shows.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/win/winapi.h"
 #include "tests/support/case_name.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -122,6 +129,82 @@ TEST_F(DialogBoxTest, AnUnknownTemplateGivesMinusOneWithoutRunningTheProcedure) 
   EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(9999), nullptr, RecordingDialog, 0), -1);
   EXPECT_TRUE(run.messages.empty());
   EXPECT_FALSE(EndDialog(reinterpret_cast<HWND>(uintptr_t{0x4321}), 1));
+}
+
+// A desktop whose dialog program (a stand-in for zenity that notes its process id and waits) shows the
+// dialog until it is killed.
+class DesktopDialogBoxTest : public DialogBoxTest {
+ protected:
+  void SetUp() override {
+    DialogBoxTest::SetUp();
+    std::ofstream(folder_.Path() + "/zenity") << "#!/bin/sh\necho $$ > '" << PidFile() << "'\nexec sleep 30\n";
+    ::chmod((folder_.Path() + "/zenity").c_str(), 0755);
+    Keep("PATH", (folder_.Path() + ":/usr/bin:/bin").c_str());
+    Keep("DISPLAY", ":0");
+    Keep("SDL_VIDEODRIVER", nullptr);
+    Keep("WINPORT_MESSAGEBOX_ANSWER", nullptr);
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : kept_) {
+      if (value.second) {
+        ::setenv(name.c_str(), value.first.c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+
+  std::string PidFile() const { return folder_.Path() + "/pid"; }
+
+ private:
+  void Keep(const char* name, const char* value) {
+    const char* before = std::getenv(name);
+    kept_.push_back({name, {before ? before : "", before != nullptr}});
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+
+  TempFolder folder_{"desktop-dialog"};
+  std::vector<std::pair<std::string, std::pair<std::string, bool>>> kept_;
+};
+
+int ticks = 0;
+std::string shownMark;  // the file the dialog program writes once it runs
+
+// Quits at the third tick after the dialog program has started.
+LRESULT CountTicks(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER && !ReadWholeFile(shownMark).empty() && ++ticks == 3) PostQuitMessage(7);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The thread's timers go on while the dialog shows; the quit they post closes the dialog, whose program
+// is gone, and reaches the thread's own message loop.
+TEST_F(DesktopDialogBoxTest, TheThreadIsServedWhileTheDialogShowsAndAQuitClosesIt) {
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = CountTicks;
+  windowClass.lpszClassName = "TickCounter";
+  RegisterClassExA(&windowClass);
+  const HWND window =
+      CreateWindowExA(0, "TickCounter", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ticks = 0;
+  shownMark = PidFile();
+  SetTimer(window, 1, 20, nullptr);
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kDialog), window, RecordingDialog, 0), 0);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(run.messages, std::vector<UINT>{WM_INITDIALOG}) << "a quit is no answer";
+  const std::string pid = ReadWholeFile(PidFile());
+  ASSERT_FALSE(pid.empty()) << "the dialog was shown";
+  EXPECT_TRUE(::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH) << "its program is gone";
+  MSG msg{};
+  EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wParam, 7u);
+  DestroyWindow(window);
 }
 
 }  // namespace
