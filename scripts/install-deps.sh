@@ -11,7 +11,7 @@ PACKAGES=(
   libpng-dev zlib1g-dev libx11-dev libxext-dev libxfixes-dev libxtst-dev
   libcairo2-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xfonts-base
   zenity
 )
 

@@ -70,6 +70,28 @@ TEST_F(PetCommandsTest, TheAboutKeysOpenTheAboutBox) {
   EXPECT_FALSE(TranslateAcceleratorA(main_, accelerators, &plain));
 }
 
+// The hidden main window's class carries the program's icons, the arrow, the window colour and menu 109.
+TEST_F(PetCommandsTest, TheMainWindowsClassHasTheProgramsIconsCursorBackgroundAndMenu) {
+  WNDCLASSEXA registered{};
+  registered.cbSize = sizeof registered;
+  ASSERT_TRUE(GetClassInfoExA(nullptr, "TALLOWIN", &registered));
+  const HICON large = LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_TALLOWIN));
+  const HICON small = LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_SMALL));
+  ASSERT_NE(large, nullptr);
+  ASSERT_NE(small, nullptr);
+  EXPECT_NE(large, small);
+  EXPECT_EQ(registered.hIcon, large);
+  EXPECT_EQ(registered.hIconSm, small);
+  EXPECT_EQ(registered.hCursor, LoadCursorA(nullptr, IDC_ARROW));
+  EXPECT_EQ(registered.hbrBackground, reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1)));
+  EXPECT_EQ(registered.lpszMenuName, MAKEINTRESOURCEA(IDC_TALLOWIN));
+  EXPECT_EQ(registered.style, CS_HREDRAW | CS_VREDRAW);
+  EXPECT_EQ(registered.lpfnWndProc, &MainWindowProc);
+  // The icons are the pictures installed with the program.
+  EXPECT_NE(winport::IconPicture(large).find("Tallowin.res/icons/Tallowin.png"), std::string::npos);
+  EXPECT_NE(winport::IconPicture(small).find("Tallowin.res/icons/Tallowin-small.png"), std::string::npos);
+}
+
 TEST_F(PetCommandsTest, TheExitCommandDestroysTheMainWindowAndQuits) {
   SendMessageA(main_, WM_COMMAND, IDM_EXIT, 0);
   EXPECT_FALSE(IsWindow(main_));

@@ -33,6 +33,33 @@ TEST(DesktopProgram, TakesItsArgumentsWordForWordAndGivesBackOutputAndStatus) {
   EXPECT_EQ(WEXITSTATUS(run.status), 3);
 }
 
+// What a program says on standard error is kept apart from its answer: a dialog's warnings are no
+// button label, but they tell why it failed.
+TEST(DesktopProgram, StandardErrorIsKeptApartFromTheOutput) {
+  ProgramRun run;
+  ASSERT_TRUE(RunDesktopProgram({"/bin/sh", "-c", "echo answer; echo 'cannot open display: :9' >&2; exit 1"}, 4096,
+                                &run));
+  EXPECT_EQ(run.output, "answer\n");
+  EXPECT_EQ(run.errors, "cannot open display: :9\n");
+}
+
+// A started program is watched through its output and can be killed while it runs.
+TEST(DesktopProgram, AProgramIsWatchedThroughItsOutputAndKilled) {
+  winport::DesktopProgram program;
+  ASSERT_TRUE(program.Start({"/bin/sh", "-c", "printf %s \"$PICTURES\"; exec sleep 30"}, {"PICTURES=/a/b"}, 4096));
+  ASSERT_GE(program.OutputFd(), 0);
+  EXPECT_FALSE(program.TakeOutput()) << "it still runs";
+  program.Kill();
+  EXPECT_EQ(program.OutputFd(), -1);
+
+  ProgramRun run;
+  ASSERT_TRUE(program.Start({"/bin/sh", "-c", "printf %s \"$PICTURES\""}, {"PICTURES=/a/b"}, 4096));
+  while (!program.TakeOutput()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  program.Finish(&run);
+  EXPECT_EQ(run.output, "/a/b");
+  EXPECT_TRUE(WIFEXITED(run.status));
+}
+
 TEST(DesktopProgram, AProgramThatCannotStartEndsWithTheExecFailure) {
   ProgramRun run;
   ASSERT_TRUE(RunDesktopProgram({"/nonexistent/zenity"}, 4096, &run));
