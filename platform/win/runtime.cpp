@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <mutex>
 
@@ -57,6 +58,14 @@ bool EnsureSdlVideo() {
 }
 
 HMODULE ProgramModule() { return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x400000)); }
+
+bool IsProgramModule(HMODULE module) { return module == nullptr || module == ProgramModule(); }
+
+std::string ProgramPath() {
+  char path[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
 
 std::string ToWindowsPath(const std::string& linuxPath) {
   std::string out = linuxPath;

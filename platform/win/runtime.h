@@ -23,6 +23,12 @@ bool EnsureSdlVideo();
 // The handle of the program's own module (GetModuleHandleA(nullptr)).
 HMODULE ProgramModule();
 
+// Whether a module handle names the program's own module (a null handle does too).
+bool IsProgramModule(HMODULE module);
+
+// The full path of the running program; empty when it cannot be read.
+std::string ProgramPath();
+
 // The monotonic millisecond clock behind timeGetTime, without wrapping (the test clock when one is set).
 uint64_t CurrentMilliseconds();
 

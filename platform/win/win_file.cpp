@@ -51,14 +51,6 @@ DWORD CopyCut(const std::basic_string<Unit>& text, Unit* buffer, DWORD size) {
   return static_cast<DWORD>(text.size());
 }
 
-std::string ProgramPath() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
-bool IsProgramModule(HMODULE module) { return module == nullptr || module == winport::ProgramModule(); }
-
 // The private temporary folder, removed at exit by the process that made it.
 class TempFolder {
  public:
@@ -241,19 +233,19 @@ class FileObject : public winport::KernelObject {
 }  // namespace
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
-  if (!IsProgramModule(module)) {
+  if (!winport::IsProgramModule(module)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  return CopyCut(winport::ToWindowsPath(ProgramPath()), buffer, size);
+  return CopyCut(winport::ToWindowsPath(winport::ProgramPath()), buffer, size);
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
-  if (!IsProgramModule(module)) {
+  if (!winport::IsProgramModule(module)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  return CopyCut(winport::Utf16FromUtf8(winport::ToWindowsPath(ProgramPath())), buffer, size);
+  return CopyCut(winport::Utf16FromUtf8(winport::ToWindowsPath(winport::ProgramPath())), buffer, size);
 }
 
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {

@@ -1,8 +1,5 @@
 #include "platform/win/win_icon.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <map>
 #include <mutex>
 
@@ -29,11 +26,8 @@ IconTable& Icons() {
 }
 
 std::string ProgramFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return ".";
-  const std::string program(path, static_cast<size_t>(length));
-  return program.substr(0, program.rfind('/'));
+  const std::string program = winport::ProgramPath();
+  return program.empty() ? "." : program.substr(0, program.rfind('/'));
 }
 
 }  // namespace
@@ -49,7 +43,7 @@ void InstallIconResource(WORD id, LPCSTR picture) {
 // The program's own icons (its module, or a null instance as the program's), and the system's stock icon.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
   if (instance == nullptr && name == IDI_APPLICATION) return reinterpret_cast<HICON>(kStockApplicationIcon);
-  if (IS_INTRESOURCE(name) && (instance == nullptr || instance == winport::ProgramModule())) {
+  if (IS_INTRESOURCE(name) && winport::IsProgramModule(instance)) {
     IconTable& table = Icons();
     std::lock_guard<std::mutex> lock(table.mutex);
     const auto found = table.icons.find(static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
