@@ -36,16 +36,6 @@ int64_t MsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// Resident memory of a process in KiB (0 when it cannot be read).
-long ResidentKiB(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, 6, "VmRSS:") == 0) return std::stol(line.substr(6));
-  }
-  return 0;
-}
-
 const char kGameOption[] = "cmd=101/1 GameOptionCommand";
 
 // One window registry for the whole program (the windowing layer takes its folder once per process).

@@ -1,14 +1,17 @@
 // Start-up time of the real game with the generated content, headless: from the start of the process to
 // the end of loading (the game option that GameRoom::Init sends last, read off the hall simulator's log),
-// and the same loading run inside this process, split by step.
+// with the game's resident memory two seconds after that end; and the same loading run inside this
+// process, split by step.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <regex>
@@ -32,6 +35,7 @@ connect
 config user=1001 table=1 chair=3 chairs=6
 enter user=1001 chair=3 status=sit nick="玩家" coins=100000
 wait recv 1/1 cmd=101/1 timeout=30000
+sleep 3000
 closegame
 wait exit timeout=5000
 )";
@@ -43,24 +47,47 @@ double StampOf(const std::string& log, const std::string& what) {
   return std::stod(m[1]);
 }
 
+const char kLoaded[] = "recv IpcSocketSend 1/1 size=5 cmd=101/1";
+
+// The game's resident memory in KiB two seconds after the hall simulator's log says that it loaded
+// (the scenario waits longer before it closes the game); 0 when it did not load.
+long ResidentAfterLoading(ChildProcess& hall, const std::string& log) {
+  while (hall.Running() && ReadWholeFile(log).find(kLoaded) == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const pid_t game = ChildNamed(hall.Pid(), "raviv");
+  return game ? ResidentKiB(game) : 0;
+}
+
 void BM_StartUntilLoaded(benchmark::State& state) {
   TempFolder temp("startup-bench");
   const std::string scenario = temp.Path() + "/startup.scenario";
   std::ofstream(scenario) << kScenario;
   const std::string log = temp.Path() + "/hallsim.log";
   for (auto _ : state) {
-    const int code = RunProgram({FromProgramFolder(HALLSIM_PATH), "-s", scenario, "-l", log, "-g", FromProgramFolder(GAME_FOLDER)},
-                                {{"WINPORT_DIR=" + temp.Path() + "/winport", "SDL_VIDEODRIVER=offscreen",
-                                  "SDL_AUDIODRIVER=dummy"}, "", temp.Path() + "/out"}, 60000);
+    std::remove(log.c_str());
+    ChildProcess hall;
+    if (!hall.Start({FromProgramFolder(HALLSIM_PATH), "-s", scenario, "-l", log, "-g", FromProgramFolder(GAME_FOLDER)},
+                    {{"WINPORT_DIR=" + temp.Path() + "/winport", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
+                     "",
+                     temp.Path() + "/out"})) {
+      state.SkipWithError("the hall simulator did not start");
+      break;
+    }
+    const long residentKiB = ResidentAfterLoading(hall, log);
+    const int code = hall.Wait(60000);
     const std::string text = ReadWholeFile(log);
     const double started = StampOf(text, "note started");
-    const double loaded = StampOf(text, "recv IpcSocketSend 1/1 size=5 cmd=101/1");
-    if (code != 0 || started < 0 || loaded < 0) {
+    const double loaded = StampOf(text, kLoaded);
+    if (code != 0 || started < 0 || loaded < 0 || residentKiB == 0) {
       state.SkipWithError("the game did not start and load");
       break;
     }
     state.SetIterationTime(loaded - started);
+    state.counters["rss_mb"] += residentKiB / 1024.0;
   }
+  state.counters["rss_mb"].flags = benchmark::Counter::kAvgIterations;
 }
 BENCHMARK(BM_StartUntilLoaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

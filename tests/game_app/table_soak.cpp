@@ -47,38 +47,6 @@ std::string InputScript(const std::string& folder, int minutes) {
   return script.str();
 }
 
-// The game: the child of the hall simulator named raviv.
-pid_t GamePid(pid_t hall) {
-  pid_t found = 0;
-  DIR* proc = opendir("/proc");
-  while (const dirent* entry = proc ? readdir(proc) : nullptr) {
-    const pid_t pid = std::atoi(entry->d_name);
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    int parent = 0;
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos || line.find("(raviv)") == std::string::npos) continue;
-    if (std::sscanf(line.c_str() + close + 2, "%*c %d", &parent) == 1 && parent == hall) found = pid;
-  }
-  if (proc) closedir(proc);
-  return found;
-}
-
-long ResidentKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string word;
-  while (status >> word) {
-    if (word == "VmRSS:") {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-  }
-  return 0;
-}
-
 bool Exists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
@@ -156,9 +124,9 @@ int main(int argc, char** argv) {
   auto readyAt = std::chrono::steady_clock::time_point();
   while (hall.Running()) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    if (!game) game = GamePid(hall.Pid());
+    if (!game) game = ChildNamed(hall.Pid(), "raviv");
     if (!game) continue;
-    const long rss = ResidentKb(game);
+    const long rss = ResidentKiB(game);
     if (rss == 0) continue;
     if (readyAt == std::chrono::steady_clock::time_point() && Exists(folder + "/ready")) readyAt = std::chrono::steady_clock::now();
     const bool settledIn = readyAt != std::chrono::steady_clock::time_point() &&

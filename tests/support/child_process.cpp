@@ -1,5 +1,6 @@
 #include "tests/support/child_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -8,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,6 +100,33 @@ std::string ReadWholeFile(const std::string& path) {
   std::ostringstream content;
   content << file.rdbuf();
   return content.str();
+}
+
+pid_t ChildNamed(pid_t parent, const std::string& name) {
+  pid_t found = 0;
+  DIR* proc = opendir("/proc");
+  while (const dirent* entry = proc ? readdir(proc) : nullptr) {
+    const pid_t pid = std::atoi(entry->d_name);
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    int parentOfPid = 0;
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos || line.find("(" + name + ")") == std::string::npos) continue;
+    if (std::sscanf(line.c_str() + close + 2, "%*c %d", &parentOfPid) == 1 && parentOfPid == parent) found = pid;
+  }
+  if (proc) closedir(proc);
+  return found;
+}
+
+long ResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, 6, "VmRSS:") == 0) return std::stol(line.substr(6));
+  }
+  return 0;
 }
 
 TempFolder::TempFolder(const char* prefix) {

@@ -43,6 +43,12 @@ int RunProgram(const std::vector<std::string>& argv, const ChildProcess::Options
 
 std::string ReadWholeFile(const std::string& path);
 
+// The child of parent whose program has this name (as ps shows it), 0 when there is none.
+pid_t ChildNamed(pid_t parent, const std::string& name);
+
+// Resident memory of a process in KiB, 0 when it cannot be read.
+long ResidentKiB(pid_t pid);
+
 // Called in a forked child before exec: the child is killed when the test program ends, however it ends
 // (a crashed test leaves no Xvfb or program behind). parent is the test program's pid taken before fork.
 // The kernel ties the child to the thread that forked it: a child started on a thread of its own ends
