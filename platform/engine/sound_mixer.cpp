@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/engine/wav_check.h"
 
 namespace {
 
@@ -85,14 +84,12 @@ uintptr_t SoundMixer::Load(const void* data, uint32_t size, std::string* error) 
     return 0;
   }
   Sound sound;
-  if (data && IsPlainPcmWav(static_cast<const uint8_t*>(data), size)) {
-    auto decoding = std::make_shared<Decoding>();
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    decoding->file.assign(bytes, bytes + size);
-    sound.job = workers_.Submit([decoding] {
-      decoding->chunk = Decode(decoding->file.data(), static_cast<uint32_t>(decoding->file.size()), &decoding->error);
-      decoding->file = std::vector<uint8_t>();
-    });
+  PlainPcm pcm;
+  if (data && IsPlainPcmWav(static_cast<const uint8_t*>(data), size, &pcm)) {
+    MixerFormat format;
+    Mix_QuerySpec(&format.rate, &format.format, &format.channels);
+    auto decoding = std::make_shared<Decoding>(pcm, format);
+    sound.job = workers_.Submit([decoding] { decoding->chunk = decoding->conversion.Convert(&decoding->error); });
     sound.decoding = std::move(decoding);
   } else if (!(sound.chunk = Decode(data, size, error))) {
     return 0;

@@ -5,7 +5,8 @@
 // Without an audio device the mixer plays silent on SDL's dummy driver; only when even that cannot open
 // does every call do nothing and loads give 0.
 // A plain PCM WAV file, whose header tells that it decodes, is decoded on the decode workers while the
-// loader goes on; whatever first uses the sound waits for it.
+// loader goes on, leaving only the decoded sound in the heap (pcm_conversion.h); whatever first uses the
+// sound waits for it.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -18,6 +19,7 @@
 
 #include "platform/engine/decode_workers.h"
 #include "platform/engine/engine_log.h"
+#include "platform/engine/pcm_conversion.h"
 #include "platform/engine/reefcore.h"
 
 class SoundMixer {
@@ -53,9 +55,10 @@ class SoundMixer {
 
  private:
   enum class Kind { kEffect, kStream };
-  // A sound being decoded on the workers: its file's bytes, then the decoded chunk.
+  // A sound being decoded on the workers: its samples to convert, then the decoded chunk.
   struct Decoding {
-    std::vector<uint8_t> file;
+    Decoding(const PlainPcm& pcm, const MixerFormat& format) : conversion(pcm, format) {}
+    PcmConversion conversion;
     Mix_Chunk* chunk = nullptr;
     std::string error;
   };

@@ -6,4 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
-bool IsPlainPcmWav(const uint8_t* data, size_t size);
+// The samples of a plain PCM WAV file, inside the file's bytes, and their format.
+struct PlainPcm {
+  uint16_t channels = 0;
+  uint16_t bits = 0;
+  uint32_t rate = 0;
+  const uint8_t* samples = nullptr;
+  uint32_t bytes = 0;
+};
+
+// On true, *pcm tells where the samples are and what they are.
+bool IsPlainPcmWav(const uint8_t* data, size_t size, PlainPcm* pcm);

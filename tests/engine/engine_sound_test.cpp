@@ -1,5 +1,8 @@
 // The real engine's sound over SDL_mixer with the dummy audio driver: effects and several streams at
-// once, the volume states, stored-form music, and playing silent without an audio device.
+// once, the volume states, stored-form music, playing silent without an audio device, and the memory a
+// decoded sound keeps.
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -10,6 +13,7 @@
 
 #include "platform/engine/packet_scramble.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/wav_bytes.h"
 
 namespace {
@@ -109,6 +113,27 @@ TEST_F(EngineSoundTest, HandleZeroAndBadSoundsAreHarmless) {
   EXPECT_NE(music, 0u);
   hge_->Music_SetAmplification(music, 80);
   hge_->Music_Free(music);
+}
+
+// Turning 22 kHz mono into the mixer's 44.1 kHz stereo makes four times the bytes, and the conversion
+// works in a block four times larger still. Once the sound is decoded, whichever thread decoded it, only
+// the sound itself stays resident: the engine keeps freed heap memory, and a decode worker's heap is used
+// by nothing else.
+TEST_F(EngineSoundTest, ADecodedSoundLeavesOnlyItselfResident) {
+  constexpr int kSeconds = 30;
+  WriteFile("long.wav", WavBytes(kSeconds));
+  StartEngine();
+  // Loading reads the file into the heap, as any loader does; that memory is counted before.
+  hge_->Resource_Free(hge_->Resource_Load("long.wav"));
+  const long before = ResidentKiB(getpid());
+  const HSTREAM stream = hge_->Stream_Load("long.wav");
+  ASSERT_NE(stream, 0u);
+  ASSERT_NE(hge_->Stream_Play(stream, false, 100), 0u) << "playing waits for the decoding";
+  const long grownKiB = ResidentKiB(getpid()) - before;
+  const long soundKiB = kSeconds * 44100 * 2 * 2 / 1024;
+  ASSERT_GT(before, 0);
+  EXPECT_LT(grownKiB, soundKiB * 3 / 2) << "a sound of " << soundKiB << " KiB";
+  hge_->Stream_Free(stream);
 }
 
 // Initiates the engine with SDL_AUDIODRIVER naming that driver for the time of the call.

@@ -113,7 +113,19 @@ struct WavCase {
 class WavCheck : public ::testing::TestWithParam<WavCase> {};
 
 TEST_P(WavCheck, TellsPlainPcm) {
-  EXPECT_EQ(IsPlainPcmWav(GetParam().bytes.data(), GetParam().bytes.size()), GetParam().plain);
+  PlainPcm pcm;
+  EXPECT_EQ(IsPlainPcmWav(GetParam().bytes.data(), GetParam().bytes.size(), &pcm), GetParam().plain);
+}
+
+TEST(WavSamples, AreFoundWithTheirFormatPastOtherChunks) {
+  const std::vector<uint8_t> bytes = Wav(1, 2, 44100, 8, 400, 400, true);
+  PlainPcm pcm;
+  ASSERT_TRUE(IsPlainPcmWav(bytes.data(), bytes.size(), &pcm));
+  EXPECT_EQ(pcm.channels, 2);
+  EXPECT_EQ(pcm.bits, 8);
+  EXPECT_EQ(pcm.rate, 44100u);
+  EXPECT_EQ(pcm.bytes, 400u);
+  EXPECT_EQ(pcm.samples, bytes.data() + bytes.size() - 400);
 }
 
 INSTANTIATE_TEST_SUITE_P(
