@@ -50,7 +50,6 @@ DecodeWorkers::JobHandle DecodeWorkers::Submit(std::function<void()> work) {
 }
 
 void DecodeWorkers::Wait(const JobHandle& job) {
-  if (!job) return;
   if (!job->RunIfWaiting()) job->WaitUntilDone();
 }
 

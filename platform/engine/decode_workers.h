@@ -24,7 +24,7 @@ class DecodeWorkers {
 
   // Any thread.
   JobHandle Submit(std::function<void()> work);
-  // Returns once the job has run.
+  // Returns once the job, one that Submit gave, has run.
   static void Wait(const JobHandle& job);
 
   // One thread for each core but the two that load and draw, at least one and at most four.

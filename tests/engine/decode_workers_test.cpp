@@ -66,6 +66,4 @@ TEST(DecodeWorkers, JobsLeftAtTheEndStillRun) {
   EXPECT_EQ(runs.load(), 50);
 }
 
-TEST(DecodeWorkers, ANullJobIsNoWait) { DecodeWorkers::Wait(nullptr); }
-
 }  // namespace
