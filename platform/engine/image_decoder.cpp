@@ -20,16 +20,13 @@ bool Report(uint64_t width, uint64_t height, int* outWidth, int* outHeight) {
   return true;
 }
 
-enum class ImageFormat { kUnknown, kPng, kJpeg, kBmp, kGif };
+enum class ImageFormat { kUnknown, kPng, kJpeg };
 
 const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 ImageFormat FormatOf(const uint8_t* data, size_t size) {
   if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) return ImageFormat::kPng;
   if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return ImageFormat::kJpeg;
-  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return ImageFormat::kBmp;
-  if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
-    return ImageFormat::kGif;
   return ImageFormat::kUnknown;
 }
 
@@ -67,58 +64,6 @@ bool JpegSize(const uint8_t* data, size_t size, int* width, int* height) {
     pos += 2 + length;
   }
   return false;
-}
-
-bool BmpSize(const uint8_t* data, size_t size, int* width, int* height) {
-  if (size < 26) return false;
-  if (Le32(data + 14) == 12) return Report(Le16(data + 18), Le16(data + 20), width, height);
-  const int32_t w = static_cast<int32_t>(Le32(data + 18));
-  const int64_t h = static_cast<int32_t>(Le32(data + 22));
-  return w > 0 && Report(static_cast<uint64_t>(w), static_cast<uint64_t>(h < 0 ? -h : h), width, height);
-}
-
-// Steps over an extension's sub-blocks up to the empty one, as the decoder does. It reads a graphic
-// control extension's first sub-block whatever its length: an empty one there is not measured.
-bool SkipGifExtension(const uint8_t* data, size_t size, size_t* pos) {
-  if (*pos >= size) return false;
-  const uint8_t label = data[(*pos)++];
-  if (label == 0xF9 && (*pos >= size || data[*pos] == 0)) return false;
-  while (*pos < size && data[*pos] != 0) *pos += 1u + data[*pos];
-  if (*pos >= size) return false;
-  ++*pos;
-  return true;
-}
-
-// The decoder reads a byte at a time: it skips bytes that start no block, and it decodes the first frame
-// whose start it accepts; after one it refuses (a zero side, an LZW code size it rejects) it reads on
-// from the byte after the code size. The size is the largest of the logical screen and the frames up to
-// one that it surely decodes (sides above zero, code size 2 to 8).
-bool GifSize(const uint8_t* data, size_t size, int* width, int* height) {
-  if (size < 13) return false;
-  uint32_t w = Le16(data + 6), h = Le16(data + 8);
-  bool sawFrame = false;
-  size_t pos = 13;
-  if (data[10] & 0x80) pos += 3u * (2u << (data[10] & 7));
-  while (pos < size && data[pos] != ';') {
-    const uint8_t c = data[pos++];
-    if (c == '!') {
-      if (!SkipGifExtension(data, size, &pos)) return false;
-      continue;
-    }
-    if (c != ',') continue;
-    if (pos + 9 > size) break;
-    const uint32_t frameWidth = Le16(data + pos + 4), frameHeight = Le16(data + pos + 6);
-    const uint8_t flags = data[pos + 8];
-    w = std::max(w, frameWidth);
-    h = std::max(h, frameHeight);
-    sawFrame = true;
-    pos += 9;
-    if (flags & 0x80) pos += 3u * (2u << (flags & 7));
-    if (pos >= size) break;
-    const uint8_t codeSize = data[pos++];
-    if (frameWidth > 0 && frameHeight > 0 && codeSize >= 2 && codeSize <= 8) break;
-  }
-  return sawFrame && Report(w, h, width, height);
 }
 
 // ---- PNG through libpng, straight into the final buffer ----
@@ -195,25 +140,11 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, DecodedImage* out,
   return ok;
 }
 
-// ---- JPEG, BMP and GIF through SDL_image, each by its own loader ----
+// ---- JPEG through SDL_image ----
 
-SDL_Surface* LoadWithSdl(ImageFormat format, SDL_RWops* rw) {
-  switch (format) {
-    case ImageFormat::kJpeg:
-      return IMG_LoadJPG_RW(rw);
-    case ImageFormat::kBmp:
-      return IMG_LoadBMP_RW(rw);
-    case ImageFormat::kGif:
-      return IMG_LoadGIF_RW(rw);
-    default:
-      return nullptr;
-  }
-}
-
-bool DecodeWithSdl(ImageFormat format, const uint8_t* data, size_t size, int maxSide, DecodedImage* out,
-                   std::string* error) {
+bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, DecodedImage* out, std::string* error) {
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
-  SDL_Surface* image = rw ? LoadWithSdl(format, rw) : nullptr;
+  SDL_Surface* image = rw ? IMG_LoadJPG_RW(rw) : nullptr;
   if (rw) SDL_RWclose(rw);
   if (!image) {
     *error = IMG_GetError();
@@ -259,7 +190,7 @@ bool DecodeWithSdl(ImageFormat format, const uint8_t* data, size_t size, int max
 bool CheckImageSize(const uint8_t* data, size_t size, int maxSide, std::string* error) {
   int width = 0, height = 0;
   if (!ReadImageSize(data, size, &width, &height)) {
-    *error = "not a PNG, JPEG, BMP or GIF image whose size can be read";
+    *error = "not a PNG or JPEG image whose size can be read";
     return false;
   }
   if (width > maxSide || height > maxSide) {
@@ -279,10 +210,6 @@ bool ReadImageSize(const uint8_t* data, size_t size, int* width, int* height) {
       return PngSize(data, size, width, height);
     case ImageFormat::kJpeg:
       return JpegSize(data, size, width, height);
-    case ImageFormat::kBmp:
-      return BmpSize(data, size, width, height);
-    case ImageFormat::kGif:
-      return GifSize(data, size, width, height);
     default:
       return false;
   }
@@ -297,5 +224,5 @@ bool DecodeImage(const uint8_t* data, size_t size, int maxSide, DecodedImage* ou
   if (!CheckImageSize(data, size, maxSide, error)) return false;
   const ImageFormat format = FormatOf(data, size);
   return format == ImageFormat::kPng ? DecodePng(data, size, maxSide, out, error)
-                                     : DecodeWithSdl(format, data, size, maxSide, out, error);
+                                     : DecodeJpeg(data, size, maxSide, out, error);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Image files (PNG, JPEG, BMP, GIF) into ARGB pixels. The image's size is read from its header, as its
-// decoder will read it, before anything is decoded, so an image whose sides exceed the limit, or whose size
-// cannot be read, costs nothing; the pixels are decoded into the final buffer (PNG) or converted straight
-// into it from the decoder's one surface (the other formats, through SDL_image).
+// Image files (PNG, JPEG) into ARGB pixels. The image's size is read from its header, as its decoder will
+// read it, before anything is decoded, so an image whose sides exceed the limit, or whose size cannot be
+// read, costs nothing; the pixels are decoded into the final buffer (PNG) or converted straight into it
+// from the decoder's one surface (JPEG, through SDL_image). Only formats whose decoders have been fuzzed
+// are decoded at all: any other file, whatever its name, is refused like a damaged one.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,8 @@ struct DecodedImage {
   std::vector<uint32_t> pixels;  // ARGB, top row first, width * height of them
 };
 
-// The size an image file declares, read without decoding the way its decoder reads it (for a GIF, the
-// largest of the screen and the frames the decoder may decode). False for other formats and for a header
-// that cannot be read so.
+// The size a PNG or JPEG file declares, read without decoding the way its decoder reads it. False for
+// other formats and for a header that cannot be read so.
 bool ReadImageSize(const uint8_t* data, size_t size, int* width, int* height);
 
 // Decodes an image of any side up to maxSide. False with the reason in *error otherwise.

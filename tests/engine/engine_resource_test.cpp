@@ -186,11 +186,6 @@ std::vector<uint8_t> Be(uint32_t value, int bytes) {
   return out;
 }
 
-std::vector<uint8_t> Le(uint32_t value, int bytes) {
-  std::vector<uint8_t> out = Be(value, bytes);
-  return std::vector<uint8_t>(out.rbegin(), out.rend());
-}
-
 std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
   std::vector<uint8_t> out;
   for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
@@ -208,19 +203,9 @@ std::vector<uint8_t> JpegDeclaring(uint32_t width, uint32_t height) {
                {0xFF, 0xC0}, Be(17, 2), {8}, Be(height, 2), Be(width, 2), {3}});
 }
 
-std::vector<uint8_t> BmpDeclaring(uint32_t width, uint32_t height) {
-  return Join({{'B', 'M'}, Le(0, 4), Le(0, 4), Le(54, 4), Le(40, 4), Le(width, 4), Le(height, 4), Le(1, 2),
-               Le(32, 2)});
-}
-
-// A small file from the test data that a decoder would have made a huge picture of.
+// A small file from the test data that a decoder would have made a huge picture of, or crashed on.
 std::vector<uint8_t> ImageData(const char* name) {
   return ReadFile(FromProgramFolder(IMAGE_DATA_DIR) + "/" + name);
-}
-
-std::vector<uint8_t> GifWithFrame(uint32_t width, uint32_t height) {
-  return Join({{'G', 'I', 'F', '8', '9', 'a'}, Le(16, 2), Le(16, 2), {0, 0, 0},
-               {0x21, 0xF9, 4, 0, 0, 0, 0, 0}, {0x2C}, Le(0, 2), Le(0, 2), Le(width, 2), Le(height, 2), {0}});
 }
 
 TEST_F(EngineResourceTest, HugeBrokenAndForeignImagesGiveZeroAndOneLogLineEach) {
@@ -236,10 +221,10 @@ TEST_F(EngineResourceTest, HugeBrokenAndForeignImagesGiveZeroAndOneLogLineEach) 
       {"huge.png", PngDeclaring(30000, 30000), "30000 x 30000"},
       {"wide.png", PngDeclaring(16385, 1), "16385 x 1"},
       {"tall.jpg", JpegDeclaring(8, 40000), "8 x 40000"},
-      {"huge.bmp", BmpDeclaring(20000, 20000), "20000 x 20000"},
-      {"huge-frame.gif", GifWithFrame(65535, 65535), "65535 x 65535"},
-      {"junk-before-frame.gif", ImageData("junk-before-frame.gif"), "20000 x 20000"},
-      {"layers.xcf", ImageData("layers.xcf"), "not a PNG, JPEG, BMP or GIF"},
+      {"wild-write.gif", ImageData("wild-write.gif"), "not a PNG or JPEG"},
+      {"renamed-gif.png", ImageData("wild-write.gif"), "not a PNG or JPEG"},
+      {"one-pixel.bmp", ImageData("one-pixel.bmp"), "not a PNG or JPEG"},
+      {"layers.xcf", ImageData("layers.xcf"), "not a PNG or JPEG"},
       {"truncated.png", std::vector<uint8_t>(png.begin(), png.end() - 20), "PNG"},
       {"header-only.png", std::vector<uint8_t>(png.begin(), png.begin() + 33), "PNG"},
       {"cut-large.png", std::vector<uint8_t>(large.begin(), large.end() - 20), "PNG"},
@@ -261,7 +246,10 @@ TEST_F(EngineResourceTest, HugeBrokenAndForeignImagesGiveZeroAndOneLogLineEach) 
   const std::vector<uint8_t> huge = PngDeclaring(30000, 30000);
   const char* hugeBlock = reinterpret_cast<const char*>(huge.data());
   EXPECT_EQ(hge_->Texture_Load(hugeBlock, static_cast<uint32_t>(huge.size())), 0u);
-  EXPECT_EQ(LogLinesContaining("memory block"), 1);
+  const std::vector<uint8_t> gif = ImageData("wild-write.gif");
+  EXPECT_EQ(hge_->Texture_Load(reinterpret_cast<const char*>(gif.data()), static_cast<uint32_t>(gif.size())), 0u);
+  EXPECT_EQ(LogLinesContaining("memory block is not an image that can be read (not a PNG or JPEG"), 1);
+  EXPECT_EQ(LogLinesContaining("memory block"), 2);
   const char* good = reinterpret_cast<const char*>(png.data());
   ExpectImage(hge_->Texture_Load(good, static_cast<uint32_t>(png.size())), "a good image after the bad ones");
 }

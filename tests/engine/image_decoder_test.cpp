@@ -1,5 +1,6 @@
-// Pictures are measured before they are decoded: one too large, or one whose size cannot be read the way
-// its decoder reads it, is refused before any decoder allocates its pixels.
+// Pictures are measured before they are decoded: one too large, one whose size cannot be read the way its
+// decoder reads it, or one in a format that is not decoded at all, is refused before any decoder allocates
+// its pixels.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -93,29 +94,38 @@ TEST_P(ImageDecoderRefuses, BeforeAnyDecoderAllocates) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ImageDecoderRefuses,
     ::testing::Values(
-        // The decoder skips the byte before the frame that declares 20000 x 20000.
-        RefusedImage{"JunkBeforeFrame", "junk-before-frame.gif", "20000 x 20000"},
-        // It rejects the first frame's LZW code size and decodes the next one.
-        RefusedImage{"RefusedFirstFrame", "refused-first-frame.gif", "20000 x 20000"},
+        // SDL_image's GIF decoder writes far outside its buffers for this 124 x 1 picture of 34 bytes.
+        RefusedImage{"GifWildWrite", "wild-write.gif", "not a PNG or JPEG"},
+        // Only the formats whose decoders are fuzzed are decoded: a sound GIF or BMP is refused too.
+        RefusedImage{"GifOnePixel", "one-pixel.gif", "not a PNG or JPEG"},
+        RefusedImage{"BmpOnePixel", "one-pixel.bmp", "not a PNG or JPEG"},
         // Formats without a size that is read here: a 1.3 GB image from 69 bytes, a huge one from 21.
-        RefusedImage{"XcfLayers", "layers.xcf", "not a PNG, JPEG, BMP or GIF"},
-        RefusedImage{"XcfHeader", "header.xcf", "not a PNG, JPEG, BMP or GIF"},
+        RefusedImage{"XcfLayers", "layers.xcf", "not a PNG or JPEG"},
+        RefusedImage{"XcfHeader", "header.xcf", "not a PNG or JPEG"},
         // A stuffed zero where a marker stands: the JPEG decoder looks on for one and finds a frame of
         // 20000 x 20000 inside what a walk by segment lengths would step over.
         RefusedImage{"JpegStuffedZero", "stuffed-zero.jpg", "whose size can be read"}),
     RowName());
 
-TEST(ImageDecoder, DecodesASmallGifThroughTheCountedAllocator) {
-  const std::vector<uint8_t> bytes = ReadData("one-pixel.gif");
+// The counting allocator sees what SDL_image's JPEG decoder allocates, so a refusal's count of none means
+// that no decoder ran.
+TEST(ImageDecoder, DecodesASmallJpegThroughTheCountedAllocator) {
+  const std::vector<uint8_t> bytes = ReadData("two-pixels.jpg");
   DecodedImage image;
   std::string error;
   SdlAllocations allocations;
   SdlAllocations::count = 0;
   ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), kMaxSide, &image, &error)) << error;
   EXPECT_GT(SdlAllocations::count, 0);
-  EXPECT_EQ(image.width, 1);
+  EXPECT_EQ(image.width, 2);
   EXPECT_EQ(image.height, 1);
-  EXPECT_EQ(image.pixels.size(), 1u);
+  ASSERT_EQ(image.pixels.size(), 2u);
+  for (const uint32_t pixel : image.pixels) {
+    EXPECT_EQ(pixel >> 24, 0xFFu);
+    EXPECT_NEAR(static_cast<int>(pixel >> 16 & 0xFF), 0x20, 4);
+    EXPECT_NEAR(static_cast<int>(pixel >> 8 & 0xFF), 0x40, 4);
+    EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 0xC0, 4);
+  }
 }
 
 }  // namespace

@@ -9,9 +9,14 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "kit/particles/particle_device.h"
 #include "kit/particles/particle_manager.h"
+#include "platform/engine/png_writer.h"
 #include "platform/engine/reefcore_capture.h"
 #include "tests/kit_gui/headless_screen.h"
 #include "tests/kit_particles/test_particle_platform.h"
@@ -137,37 +142,26 @@ TEST_F(ParticleCaptureTest, EveryEffectTheGamePlaysShowsAtItsPoint) {
   EXPECT_GT(wave & 0xFF, (wave >> 16) & 0xFF) << "the tsunami is blue";
 }
 
-// A 24-bit bottom-up BMP whose pixel (x, y) is red x, green y, blue 0x55.
-std::string PatternBmp(int size) {
-  const int row = size * 3;
-  const uint32_t dataSize = static_cast<uint32_t>(row * size), fileSize = 54 + dataSize;
-  std::string bmp(fileSize, '\0');
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k) bmp[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
-  };
-  bmp[0] = 'B', bmp[1] = 'M';
-  put32(2, fileSize);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(size));
-  put32(22, static_cast<uint32_t>(size));
-  bmp[26] = 1;
-  bmp[28] = 24;
-  put32(34, dataSize);
+// A PNG file's bytes whose pixel (x, y) is red x, green y, blue 0x55.
+std::string PatternPng(int size) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(size) * size);
   for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const size_t at = 54 + static_cast<size_t>((size - 1 - y) * row + x * 3);
-      bmp[at] = 0x55, bmp[at + 1] = static_cast<char>(y), bmp[at + 2] = static_cast<char>(x);
-    }
+    for (int x = 0; x < size; ++x) pixels[static_cast<size_t>(y * size + x)] = 0xFF000055u | x << 16 | y << 8;
   }
-  return bmp;
+  const std::string folder = FromProgramFolder(CAPTURE_DIR);
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/atlas-pattern.png";
+  if (!WritePngFile(path.c_str(), pixels.data(), size, size)) return std::string();
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST_F(ParticleCaptureTest, AnAtlasCopyTakesTheNearestPixelAndStaysInsideTheAtlas) {
   HGE* hge = screen_.Engine();
   EngineParticleAtlas atlas(hge, 256, 256, nullptr);
   ASSERT_TRUE(atlas.IsValid());
-  const std::string image = PatternBmp(128);
+  const std::string image = PatternPng(128);
+  ASSERT_FALSE(image.empty());
   MagicAtlasChange change{MAGIC_CHANGE_LOAD, 0, 10, 20, 64, 64, nullptr, static_cast<int>(image.size()), image.data()};
   atlas.LoadTexture(change);
   MagicAtlasChange edge = change;
