@@ -1,5 +1,6 @@
-// Runs the fuzz target over the files named on the command line, without libFuzzer: how a crash the
-// fuzzer found is replayed in a normal build (scripts/fuzz-swf.sh builds the fuzzing one).
+// Runs a fuzz target over the files named on the command line, without libFuzzer: how a crash the fuzzer
+// found is replayed in a normal build (scripts/fuzz-swf.sh and scripts/fuzz-images.sh build the fuzzing
+// ones).
 
 #include <cstdint>
 #include <cstdio>
