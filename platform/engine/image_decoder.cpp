@@ -155,8 +155,6 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, DecodedImage* out
     SDL_FreeSurface(image);
     return false;
   }
-  out->width = image->w;
-  out->height = image->h;
   try {
     out->pixels.resize(static_cast<size_t>(image->w) * static_cast<size_t>(image->h));
   } catch (const std::bad_alloc&) {
@@ -164,19 +162,12 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, DecodedImage* out
     *error = "out of memory";
     return false;
   }
-  const int pitch = image->w * 4;
-  // Palettes and colour keys need a converted surface; everything else converts straight into the buffer.
-  bool ok = !SDL_ISPIXELFORMAT_INDEXED(image->format->format) && !SDL_HasColorKey(image) &&
-            SDL_ConvertPixels(image->w, image->h, image->format->format, image->pixels, image->pitch,
-                              SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), pitch) == 0;
-  if (!ok) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(image);
-    image = argb;
-    ok = argb && SDL_ConvertPixels(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
-                                   SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), pitch) == 0;
-  }
-  if (image) SDL_FreeSurface(image);
+  out->width = image->w;
+  out->height = image->h;
+  // SDL_image gives a JPEG as 24-bit RGB, or 32-bit for CMYK: no palette, no colour key.
+  const bool ok = SDL_ConvertPixels(image->w, image->h, image->format->format, image->pixels, image->pitch,
+                                    SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), image->w * 4) == 0;
+  SDL_FreeSurface(image);
   if (!ok) {
     *out = DecodedImage();
     *error = SDL_GetError();
