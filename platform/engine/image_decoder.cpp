@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/engine/byte_order.h"
+#include "platform/engine/png_check.h"
 
 namespace {
 
@@ -118,7 +119,24 @@ bool ReadPng(png_structp png, png_infop info, int maxSide, DecodedImage* out, st
   return true;
 }
 
+// libpng allocates and clears a chunk's buffer at the length the chunk claims before it reads the data,
+// and a length above its limit only gets a warning: a few bytes could cost gigabytes. A PNG whose chunks
+// do not all lie inside the data, up to the end chunk, would fail anyway, so it is refused first.
+bool PngChunksFit(const uint8_t* data, size_t size) {
+  const FileBytes read = [data, size](size_t offset, size_t count, uint8_t* out) {
+    if (offset > size || count > size - offset) return false;
+    std::memcpy(out, data + offset, count);
+    return true;
+  };
+  int width = 0, height = 0;
+  return PngIsWhole(read, size, &width, &height);
+}
+
 bool DecodePng(const uint8_t* data, size_t size, int maxSide, DecodedImage* out, std::string* error) {
+  if (!PngChunksFit(data, size)) {
+    *error = "PNG: a chunk runs past the end of the file, or the file has no end chunk";
+    return false;
+  }
   PngSource source{data, size, 0, "cannot start the PNG reader"};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, &PngError, &PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <fstream>
@@ -106,6 +107,27 @@ INSTANTIATE_TEST_SUITE_P(
         // 20000 x 20000 inside what a walk by segment lengths would step over.
         RefusedImage{"JpegStuffedZero", "stuffed-zero.jpg", "whose size can be read"}),
     RowName());
+
+long PeakResidentKib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// libpng allocates and clears a chunk's buffer at the length the chunk claims before it reads the chunk's
+// data; it only warns when the length is above its limit. 56 bytes claiming a text chunk of 256 MiB must
+// cost nothing like it.
+TEST(ImageDecoder, APngChunkThatClaimsMoreThanTheFileHoldsIsRefusedBeforeItIsAllocated) {
+  const std::vector<uint8_t> bytes = ReadData("chunk-claims-256mb.png");
+  ASSERT_EQ(bytes.size(), 56u);
+  DecodedImage image;
+  std::string error;
+  const long before = PeakResidentKib();
+  EXPECT_FALSE(DecodeImage(bytes.data(), bytes.size(), kMaxSide, &image, &error));
+  EXPECT_LT(PeakResidentKib() - before, 32 * 1024) << "KiB more at the peak";
+  EXPECT_NE(error.find("PNG"), std::string::npos) << error;
+  EXPECT_TRUE(image.pixels.empty());
+}
 
 // The counting allocator sees what SDL_image's JPEG decoder allocates, so a refusal's count of none means
 // that no decoder ran.
