@@ -45,7 +45,8 @@ fi
 # The program exports the instrumented libraries' functions, so that SDL_image, loaded with the system's
 # libjpeg and libpng, calls these instead.
 (cd "$root" && clang++ -std=c++17 "${flags[@]/fuzzer-no-link/fuzzer}" -I. -I"$png_source" -I"$out/libpng" \
-  $(pkg-config --cflags SDL2_image) platform/engine/image_decoder.cpp tests/engine/image_decoder_fuzz.cpp \
+  $(pkg-config --cflags SDL2_image) platform/engine/image_decoder.cpp platform/engine/png_check.cpp \
+  tests/engine/image_decoder_fuzz.cpp \
   -Wl,--export-dynamic -Wl,--whole-archive "$out/libpng/.libs/libpng16.a" "$out/libjpeg/libjpeg.a" \
   -Wl,--no-whole-archive $(pkg-config --libs SDL2_image) -lz -lm -o "$out/image_decoder_fuzz")
 
