@@ -120,8 +120,9 @@ bool ReadPng(png_structp png, png_infop info, int maxSide, DecodedImage* out, st
 }
 
 // libpng allocates and clears a chunk's buffer at the length the chunk claims before it reads the data,
-// and a length above its limit only gets a warning: a few bytes could cost gigabytes. A PNG whose chunks
-// do not all lie inside the data, up to the end chunk, would fail anyway, so it is refused first.
+// and a length above its limit only gets a warning; the picture's pixels are allocated before the image
+// data is read: a few bytes could cost gigabytes. A PNG whose chunks do not all lie inside the data, up
+// to the end chunk, or whose image data could not fill its size, would fail anyway, so it is refused first.
 bool PngChunksFit(const uint8_t* data, size_t size) {
   const FileBytes read = [data, size](size_t offset, size_t count, uint8_t* out) {
     if (offset > size || count > size - offset) return false;
@@ -134,7 +135,8 @@ bool PngChunksFit(const uint8_t* data, size_t size) {
 
 bool DecodePng(const uint8_t* data, size_t size, int maxSide, DecodedImage* out, std::string* error) {
   if (!PngChunksFit(data, size)) {
-    *error = "PNG: a chunk runs past the end of the file, or the file has no end chunk";
+    *error = "PNG: a chunk runs past the end of the file, the file has no end chunk, or its image data is "
+             "too short for its size";
     return false;
   }
   PngSource source{data, size, 0, "cannot start the PNG reader"};

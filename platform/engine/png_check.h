@@ -1,7 +1,7 @@
 #pragma once
 // Whether a file holds a whole PNG image, told from its chunk headers alone: the signature, the image
-// header first, every chunk inside the file, image data, and the end chunk. A cut file fails; the
-// compressed data itself is checked only when the image is decoded.
+// header first, every chunk inside the file, image data enough for the picture's size, and the end
+// chunk. A cut file fails; the compressed data itself is checked only when the image is decoded.
 
 #include <cstddef>
 #include <cstdint>

@@ -96,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                   });
                 },
                 false},
+        // 16384 x 16384 pixels claimed by image data that deflate cannot expand to them.
+        PngCase{"ImageDataTooShortForTheSize",
+                [] { return Edited(WholePng(), [](auto& b) { b[17] = b[21] = 0x40, b[18] = b[19] = b[22] = b[23] = 0; }); },
+                false},
         PngCase{"TrailingBytes", [] { return Edited(WholePng(), [](auto& b) { b.push_back(0); }); }, true}),
     RowName());
 

@@ -114,12 +114,20 @@ long PeakResidentKib() {
   return usage.ru_maxrss;
 }
 
-// libpng allocates and clears a chunk's buffer at the length the chunk claims before it reads the chunk's
-// data; it only warns when the length is above its limit. 56 bytes claiming a text chunk of 256 MiB must
-// cost nothing like it.
-TEST(ImageDecoder, APngChunkThatClaimsMoreThanTheFileHoldsIsRefusedBeforeItIsAllocated) {
-  const std::vector<uint8_t> bytes = ReadData("chunk-claims-256mb.png");
-  ASSERT_EQ(bytes.size(), 56u);
+struct OverclaimingPng {
+  const char* name;
+  const char* file;
+  size_t size;
+};
+
+void PrintTo(const OverclaimingPng& c, std::ostream* os) { *os << c.file; }
+
+class ImageDecoderOverclaimingPng : public ::testing::TestWithParam<OverclaimingPng> {};
+
+// A few bytes that claim far more than they hold must cost nothing like what they claim.
+TEST_P(ImageDecoderOverclaimingPng, IsRefusedBeforeWhatItClaimsIsAllocated) {
+  const std::vector<uint8_t> bytes = ReadData(GetParam().file);
+  ASSERT_EQ(bytes.size(), GetParam().size);
   DecodedImage image;
   std::string error;
   const long before = PeakResidentKib();
@@ -128,6 +136,16 @@ TEST(ImageDecoder, APngChunkThatClaimsMoreThanTheFileHoldsIsRefusedBeforeItIsAll
   EXPECT_NE(error.find("PNG"), std::string::npos) << error;
   EXPECT_TRUE(image.pixels.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImageDecoderOverclaimingPng,
+    ::testing::Values(
+        // libpng allocates and clears a chunk's buffer at the length the chunk claims before it reads the
+        // chunk's data, and only warns when the length is above its limit: here a text chunk of 256 MiB.
+        OverclaimingPng{"ChunkOf256MiB", "chunk-claims-256mb.png", 56},
+        // 16384 x 16384 pixels (1 GiB decoded) from 136 bytes: the image data of four short rows.
+        OverclaimingPng{"PictureOf1GiB", "declares-16384-square.png", 136}),
+    RowName());
 
 // The counting allocator sees what SDL_image's JPEG decoder allocates, so a refusal's count of none means
 // that no decoder ran.
