@@ -124,4 +124,22 @@ TEST_F(HallLinkProcessTest, AGameStillEndingWhenTheHallIsStoppedEndsByItself) {
   EXPECT_THAT(hall, HasSubstr("program ended with code 0"));
 }
 
+// A step that fails fails the run, however well the game then ends: the log's last note says so.
+TEST_F(HallLinkProcessTest, AFailedStepIsTheRunsLastWord) {
+  const std::string scenario = folder + "/fail.scenario";
+  std::ofstream(scenario) << "wait connect timeout=20000\nconnect\nwait recv 9/9 timeout=300\n";
+  const std::string hallLog = folder + "/hallsim.log";
+  ChildProcess hallsim;
+  ASSERT_TRUE(hallsim.Start({FromProgramFolder(HALLSIM_PATH), "--scenario", scenario, "--log", hallLog, "--game-dir",
+                             folder, "--", FromProgramFolder(HOST_PATH)},
+                            {{"HALL_HOST_LOG=" + folder + "/host.log", "WINPORT_DIR=" + folder + "/winport"}}));
+  const int code = hallsim.Wait(20000);
+  const std::string hall = ReadWholeFile(hallLog);
+  EXPECT_EQ(code, 1) << hall;
+  EXPECT_THAT(hall, HasSubstr("program ended with code 0"));
+  const std::vector<std::string> lines = Lines(hall);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_THAT(lines.back(), HasSubstr("the run failed: ")) << hall;
+}
+
 }  // namespace

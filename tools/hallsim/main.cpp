@@ -358,7 +358,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hallsim: %s\n", error.c_str());
     runner.EndProgram(kEndGraceMs);
     const int outcome = JudgeProgram(program, gameOutcome, &log);
-    return outcome != GameOutcome::kFine ? outcome : 1;
+    if (outcome != GameOutcome::kFine) return outcome;
+    log.Note("the run failed: " + error);
+    return 1;
   }
   runner.ServeUntilDone();
   if (table && table->Server().Playing()) table->Server().NoteAccount();
