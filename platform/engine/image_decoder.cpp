@@ -14,13 +14,6 @@
 
 namespace {
 
-bool Report(uint64_t width, uint64_t height, int* outWidth, int* outHeight) {
-  if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return false;
-  *outWidth = static_cast<int>(width);
-  *outHeight = static_cast<int>(height);
-  return true;
-}
-
 enum class ImageFormat { kUnknown, kPng, kJpeg };
 
 const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -29,11 +22,6 @@ ImageFormat FormatOf(const uint8_t* data, size_t size) {
   if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) return ImageFormat::kPng;
   if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return ImageFormat::kJpeg;
   return ImageFormat::kUnknown;
-}
-
-bool PngSize(const uint8_t* data, size_t size, int* width, int* height) {
-  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
-  return Report(Be32(data + 16), Be32(data + 20), width, height);
 }
 
 bool IsJpegStartOfFrame(uint8_t marker) {
@@ -60,7 +48,9 @@ bool JpegSize(const uint8_t* data, size_t size, int* width, int* height) {
     if (length < 2) return false;
     if (IsJpegStartOfFrame(marker)) {
       if (pos + 9 > size) return false;
-      return Report(Be16(data + pos + 7), Be16(data + pos + 5), width, height);
+      *width = Be16(data + pos + 7);
+      *height = Be16(data + pos + 5);
+      return *width > 0 && *height > 0;
     }
     pos += 2 + length;
   }
@@ -124,13 +114,8 @@ bool ReadPng(png_structp png, png_infop info, int maxSide, DecodedImage* out, st
 // data is read: a few bytes could cost gigabytes. A PNG whose chunks do not all lie inside the data, up
 // to the end chunk, or whose image data could not fill its size, would fail anyway, so it is refused first.
 bool PngChunksFit(const uint8_t* data, size_t size) {
-  const FileBytes read = [data, size](size_t offset, size_t count, uint8_t* out) {
-    if (offset > size || count > size - offset) return false;
-    std::memcpy(out, data + offset, count);
-    return true;
-  };
   int width = 0, height = 0;
-  return PngIsWhole(read, size, &width, &height);
+  return PngIsWhole(BytesIn(data, size), size, &width, &height);
 }
 
 bool DecodePng(const uint8_t* data, size_t size, int maxSide, DecodedImage* out, std::string* error) {
@@ -218,7 +203,7 @@ bool ReadImageSize(const uint8_t* data, size_t size, int* width, int* height) {
   if (!data) return false;
   switch (FormatOf(data, size)) {
     case ImageFormat::kPng:
-      return PngSize(data, size, width, height);
+      return PngHeaderSize(BytesIn(data, size), width, height);
     case ImageFormat::kJpeg:
       return JpegSize(data, size, width, height);
     default:

@@ -36,6 +36,14 @@ bool DataCanFill(const FileBytes& read, int width, int height, uint64_t imageDat
 
 }  // namespace
 
+FileBytes BytesIn(const uint8_t* data, size_t size) {
+  return [data, size](size_t offset, size_t count, uint8_t* out) {
+    if (offset > size || count > size - offset) return false;
+    std::memcpy(out, data + offset, count);
+    return true;
+  };
+}
+
 bool PngHeaderSize(const FileBytes& read, int* width, int* height) {
   uint8_t start[sizeof kSignature + kChunkHead + 8];
   if (!read(0, sizeof start, start) || std::memcmp(start, kSignature, sizeof kSignature) != 0) return false;

@@ -10,6 +10,9 @@
 // Reads the file's bytes [offset, offset + count); false when it cannot.
 using FileBytes = std::function<bool(size_t offset, size_t count, uint8_t* out)>;
 
+// The bytes of a file held in memory.
+FileBytes BytesIn(const uint8_t* data, size_t size);
+
 // The picture's size from the signature and the image header that open the file, without the rest.
 bool PngHeaderSize(const FileBytes& read, int* width, int* height);
 

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-
 namespace {
 
 constexpr int kChannels = 64;

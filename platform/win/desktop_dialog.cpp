@@ -199,13 +199,9 @@ void WaitUntilReadable(int fd) {
 }  // namespace
 
 ShownDialog::ShownDialog(const DesktopDialog& dialog) : dialog_(dialog) {
-  if (dialog.accepting >= dialog.buttons.size() || dialog.dismissing >= dialog.buttons.size()) {
-    answered_ = true;
-    return;
-  }
+  if (dialog.accepting >= dialog.buttons.size() || dialog.dismissing >= dialog.buttons.size()) return;
   if (IsHeadless() || std::getenv("WINPORT_MESSAGEBOX_ANSWER")) {
     WriteOut(dialog);
-    answered_ = true;
     return;
   }
   const std::string program = ZenityToUse();
@@ -234,15 +230,13 @@ bool ShownDialog::Answered(size_t* chosen) {
       ShowWithoutZenity();
     } else {
       chosen_ = AnswerOf(run, dialog_);
-      answered_ = true;
     }
   }
   *chosen = chosen_;
-  return answered_;
+  return !zenity_;
 }
 
 void ShownDialog::ShowWithoutZenity() {
-  answered_ = true;
   const bool drawn = SdlDrawsBoxes();
   if (drawn && ShowSdlBox(dialog_, &chosen_)) return;
   Note(&DialogWays::sdlNoted, std::string("SDL's message box cannot be shown either (") +

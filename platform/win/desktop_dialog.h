@@ -48,8 +48,7 @@ class ShownDialog {
   void ShowWithoutZenity();
 
   DesktopDialog dialog_;
-  std::unique_ptr<DesktopProgram> zenity_;  // while zenity shows the dialog
-  bool answered_ = false;
+  std::unique_ptr<DesktopProgram> zenity_;  // while zenity shows the dialog: not answered yet
   size_t chosen_ = kDialogClosed;
 };
 

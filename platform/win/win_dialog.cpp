@@ -5,10 +5,10 @@
 #include <string>
 
 #include "platform/win/desktop_dialog.h"
-#include "platform/win/win_icon.h"
 #include "platform/win/runtime.h"
-#include "platform/win/window_core.h"
+#include "platform/win/win_icon.h"
 #include "platform/win/win_shell.h"
+#include "platform/win/window_core.h"
 
 namespace {
 
@@ -74,13 +74,14 @@ HWND CreateDialogWindow(const StoredDialog& dialog, HWND owner, HINSTANCE instan
                          instance, nullptr);
 }
 
-// The buttons in template order; the IDOK button (else the first) answers Enter, the IDCANCEL one
-// (else the accepting one) Escape.
+// The icon from the program's resources, else the desktop's icon for programs.
 void ShowIcon(HINSTANCE instance, WORD icon, winport::DesktopDialog* shown) {
   shown->iconPicture = winport::IconPicture(LoadIconA(instance, MAKEINTRESOURCEA(icon)));
   if (shown->iconPicture.empty()) shown->icon = kProgramIcon;
 }
 
+// The buttons in template order; the IDOK button (else the first) answers Enter, the IDCANCEL one
+// (else the accepting one) Escape.
 winport::DesktopDialog DesktopDialogOf(const StoredDialog& dialog, HINSTANCE instance, std::vector<int>* buttonIds) {
   winport::DesktopDialog shown;
   shown.title = winport::Utf8FromAnsi(dialog.caption);

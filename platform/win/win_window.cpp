@@ -472,7 +472,7 @@ bool winport::WaitForMessages(std::chrono::steady_clock::time_point deadline) {
 void winport::WaitForMessagesOr(int fd) {
   const int eventFd = PumpEventSource();
   if (HasMessages()) return;
-  winport::WaitForQueueOrEither(NextTimerTimeout(), eventFd, fd);
+  winport::WaitForQueue(NextTimerTimeout(), eventFd, fd);
 }
 
 namespace winport {

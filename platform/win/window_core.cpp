@@ -241,13 +241,9 @@ bool WaitLeft(int timeoutMs, std::chrono::steady_clock::time_point deadline, int
   return left.count() > 0;
 }
 
-namespace {
-
-// Waits until the queue has news, the timeout passes or one of the descriptors (-1: none) becomes readable;
-// fds[0] is the queue's. The readiness of the others is left in their revents.
-void PollQueue(int timeoutMs, pollfd (&fds)[3]) {
+bool WaitForQueue(int timeoutMs, int extraFd, int otherFd) {
   const std::shared_ptr<ThreadQueue>& queue = CurrentQueue();
-  fds[0] = {queue->wakeFd, POLLIN, 0};
+  pollfd fds[3] = {{queue->wakeFd, POLLIN, 0}, {extraFd, POLLIN, 0}, {otherFd, POLLIN, 0}};
   // News often follows within microseconds (the answer to a sent message, the next message of a
   // burst): looking again for a moment before sleeping saves the wake-up of a sleeping thread.
   int ready = 0;
@@ -260,19 +256,7 @@ void PollQueue(int timeoutMs, pollfd (&fds)[3]) {
   while (ready <= 0 && (ready = ::poll(fds, 3, timeoutMs)) < 0 && errno == EINTR) {
   }
   if (fds[0].revents & POLLIN) queue->DrainWake();
-}
-
-}  // namespace
-
-bool WaitForQueue(int timeoutMs, int extraFd) {
-  pollfd fds[3] = {{}, {extraFd, POLLIN, 0}, {-1, POLLIN, 0}};
-  PollQueue(timeoutMs, fds);
   return extraFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-}
-
-void WaitForQueueOrEither(int timeoutMs, int firstFd, int secondFd) {
-  pollfd fds[3] = {{}, {firstFd, POLLIN, 0}, {secondFd, POLLIN, 0}};
-  PollQueue(timeoutMs, fds);
 }
 
 void PostQuit(ThreadQueue& queue, int exitCode) {

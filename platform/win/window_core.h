@@ -126,10 +126,8 @@ void Answer(SentMessage& message, LRESULT result);
 void DispatchSentMessages();
 
 // Waits until the calling thread's queue has news, or the timeout (ms, -1 for none) passes; also
-// returns when extraFd (if not -1) becomes readable. Returns true when extraFd is readable.
-bool WaitForQueue(int timeoutMs, int extraFd);
-// Waits as WaitForQueue does, also until either of two descriptors (-1 for none) becomes readable.
-void WaitForQueueOrEither(int timeoutMs, int firstFd, int secondFd);
+// returns when extraFd or otherFd (-1: none) becomes readable. Returns true when extraFd is readable.
+bool WaitForQueue(int timeoutMs, int extraFd, int otherFd = -1);
 // The same without extraFd, up to a point in time (to the microsecond, for frame waits).
 void WaitForQueueUntil(std::chrono::steady_clock::time_point deadline);
 // The timeout for WaitForQueue that is left of a wait of timeoutMs (-1: no limit, and *waitMs is -1)
