@@ -22,6 +22,7 @@
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/utf8_text.h"
 
 using ::testing::HasSubstr;
@@ -147,11 +148,12 @@ using EngineErrorText = EngineTest;
 
 // SDL's words hold the driver name as the environment gave it (UTF-8).
 TEST_F(EngineErrorText, ALibraryMessageIsLoggedAsItIsAndGivenInTheGameCodePage) {
-  const std::string saved = std::getenv("SDL_VIDEODRIVER");  // set by the fixture
-  setenv("SDL_VIDEODRIVER", u8"无此驱动", 1);
-  StartEngine(false);
-  const bool initiated = hge_->System_Initiate();
-  setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  bool initiated;
+  {
+    const ScopedEnv driver("SDL_VIDEODRIVER", u8"无此驱动");
+    StartEngine(false);
+    initiated = hge_->System_Initiate();
+  }
   ASSERT_FALSE(initiated);
   const std::string log = LogText();
   EXPECT_THAT(log, HasSubstr(u8"无此驱动"));

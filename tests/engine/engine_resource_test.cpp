@@ -13,6 +13,7 @@
 #include "platform/engine/png_writer.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -450,13 +451,10 @@ TEST_F(EngineResourceTest, OneReferenceCountedInstance) {
 
 TEST_F(EngineResourceTest, AFailedInitiateSaysWhy) {
   hge_->System_Shutdown();
-  const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  const bool initiated = hge_->System_Initiate();
-  if (driver.empty()) {
-    unsetenv("SDL_VIDEODRIVER");
-  } else {
-    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+  bool initiated;
+  {
+    const ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
+    initiated = hge_->System_Initiate();
   }
   EXPECT_FALSE(initiated);
   EXPECT_STRNE(hge_->System_GetErrorMessage(), "");

@@ -14,6 +14,7 @@
 #include "platform/engine/packet_scramble.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/wav_bytes.h"
 
 namespace {
@@ -140,18 +141,10 @@ TEST_F(EngineSoundTest, ADecodedSoundLeavesOnlyItselfResident) {
 class AudioDriverSoundTest : public EngineSoundTest {
  protected:
   bool InitiateWithDriver(const char* driver, bool useSound) {
-    const char* before = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = before ? before : "";
-    setenv("SDL_AUDIODRIVER", driver, 1);
+    const ScopedEnv audio("SDL_AUDIODRIVER", driver);
     StartEngine(false);
     hge_->System_SetState(HGE_USESOUND, useSound);
-    const bool initiated = hge_->System_Initiate();
-    if (saved.empty()) {
-      unsetenv("SDL_AUDIODRIVER");
-    } else {
-      setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    }
-    return initiated;
+    return hge_->System_Initiate();
   }
 };
 

@@ -1,8 +1,9 @@
 // Writes the seed corpus of the picture decoding fuzz target (scripts/fuzz-images.sh), one folder a
 // format: png/ holds the generated content's PNG pictures up to the fuzzer's input size, stored plain, and
 // one small picture in each colour type and bit depth that the format has, plain and interlaced, with
-// transparency where the type takes it (the content's pictures are all 8-bit RGBA); jpeg/ holds one small picture written in each way of the JPEG format that libjpeg writes (the content
-// has no JPEG picture of its own).
+// transparency where the type takes it (the content's pictures are all 8-bit RGBA); jpeg/ holds one small
+// picture written in each way of the JPEG format that libjpeg writes (the content has no JPEG picture of
+// its own).
 // Usage: image_seed_corpus <game folder> <corpus folder>
 
 #include <cstdio>

@@ -29,12 +29,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-  return count;
-}
-
 // The tests have a window registry of their own, so that nothing else running finds their windows. The
 // windowing layer takes its folder once per process, so the whole suite shares one.
 class RavivProcessTest : public ::testing::Test {

@@ -24,6 +24,7 @@
 #include "platform/flash/shockwave_flash.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/within.h"
 
 namespace {
 
@@ -52,9 +53,7 @@ const char kLoaded[] = "recv IpcSocketSend 1/1 size=5 cmd=101/1";
 // The game's resident memory in KiB two seconds after the hall simulator's log says that it loaded
 // (the scenario waits longer before it closes the game); 0 when it did not load.
 long ResidentAfterLoading(ChildProcess& hall, const std::string& log) {
-  while (hall.Running() && ReadWholeFile(log).find(kLoaded) == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  Within(60000, [&] { return !hall.Running() || ReadWholeFile(log).find(kLoaded) != std::string::npos; }, 5);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const pid_t game = ChildNamed(hall.Pid(), "raviv");
   return game ? ResidentKiB(game) : 0;

@@ -29,16 +29,22 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-  return count;
-}
-
 class HallLinkProcessTest : public ::testing::Test {
  protected:
+  // hallsim playing the scenario against the game stand-in, whose environment takes `extra` too.
+  bool StartHallsim(ChildProcess* hallsim, const std::string& scenario, std::vector<std::string> extra = {}) {
+    const std::string file = folder + "/test.scenario";
+    std::ofstream(file) << scenario;
+    extra.push_back("HALL_HOST_LOG=" + folder + "/host.log");
+    extra.push_back("WINPORT_DIR=" + folder + "/winport");
+    return hallsim->Start({FromProgramFolder(HALLSIM_PATH), "--scenario", file, "--log", hallLog, "--game-dir", folder,
+                           "--", FromProgramFolder(HOST_PATH)},
+                          {extra});
+  }
+
   TempFolder temp{"hall-link"};
   const std::string folder = temp.Path();
+  const std::string hallLog = folder + "/hallsim.log";
 };
 
 const char kScenario[] = u8R"(# the link test
@@ -65,7 +71,6 @@ wait exit code=0
 TEST_F(HallLinkProcessTest, HallAndGameExchangeEveryKindOfMessage) {
   const std::string scenario = folder + "/link.scenario";
   std::ofstream(scenario) << kScenario;
-  const std::string hallLog = folder + "/hallsim.log";
   const std::string hostLog = folder + "/host.log";
   const int code = RunProgram({FromProgramFolder(HALLSIM_PATH), "--scenario", scenario, "--log", hallLog, "--game-dir", folder, "--timeout",
                         "20000", "--", FromProgramFolder(HOST_PATH)},
@@ -107,14 +112,9 @@ TEST_F(HallLinkProcessTest, HallAndGameExchangeEveryKindOfMessage) {
 // Stopped while the game, which has closed its channel, is still ending: the close cannot be sent, and the
 // game must be given its while to end by itself rather than be killed as one that did not end when asked.
 TEST_F(HallLinkProcessTest, AGameStillEndingWhenTheHallIsStoppedEndsByItself) {
-  const std::string scenario = folder + "/close.scenario";
-  std::ofstream(scenario) << "wait connect timeout=20000\nconnect\nclosegame\nwait close count=2\n";
-  const std::string hallLog = folder + "/hallsim.log";
   ChildProcess hallsim;
-  ASSERT_TRUE(hallsim.Start({FromProgramFolder(HALLSIM_PATH), "--scenario", scenario, "--log", hallLog, "--game-dir",
-                             folder, "--", FromProgramFolder(HOST_PATH)},
-                            {{"HALL_HOST_LOG=" + folder + "/host.log", "HALL_HOST_LINGER_MS=1000",
-                              "WINPORT_DIR=" + folder + "/winport"}}));
+  ASSERT_TRUE(StartHallsim(&hallsim, "wait connect timeout=20000\nconnect\nclosegame\nwait close count=2\n",
+                           {"HALL_HOST_LINGER_MS=1000"}));
   ASSERT_TRUE(Within(20000, [&] { return ReadWholeFile(hallLog).find("scenario done") != std::string::npos; }))
       << ReadWholeFile(hallLog);
   hallsim.Signal(SIGTERM);
@@ -126,13 +126,8 @@ TEST_F(HallLinkProcessTest, AGameStillEndingWhenTheHallIsStoppedEndsByItself) {
 
 // A step that fails fails the run, however well the game then ends: the log's last note says so.
 TEST_F(HallLinkProcessTest, AFailedStepIsTheRunsLastWord) {
-  const std::string scenario = folder + "/fail.scenario";
-  std::ofstream(scenario) << "wait connect timeout=20000\nconnect\nwait recv 9/9 timeout=300\n";
-  const std::string hallLog = folder + "/hallsim.log";
   ChildProcess hallsim;
-  ASSERT_TRUE(hallsim.Start({FromProgramFolder(HALLSIM_PATH), "--scenario", scenario, "--log", hallLog, "--game-dir",
-                             folder, "--", FromProgramFolder(HOST_PATH)},
-                            {{"HALL_HOST_LOG=" + folder + "/host.log", "WINPORT_DIR=" + folder + "/winport"}}));
+  ASSERT_TRUE(StartHallsim(&hallsim, "wait connect timeout=20000\nconnect\nwait recv 9/9 timeout=300\n"));
   const int code = hallsim.Wait(20000);
   const std::string hall = ReadWholeFile(hallLog);
   EXPECT_EQ(code, 1) << hall;

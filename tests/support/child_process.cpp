@@ -102,6 +102,12 @@ std::string ReadWholeFile(const std::string& path) {
   return content.str();
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
 pid_t ChildNamed(pid_t parent, const std::string& name) {
   pid_t found = 0;
   DIR* proc = opendir("/proc");

@@ -17,6 +17,8 @@
 
 #include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/within.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ TEST(DesktopProgram, AProgramIsWatchedThroughItsOutputAndKilled) {
 
   ProgramRun run;
   ASSERT_TRUE(program.Start({"/bin/sh", "-c", "printf %s \"$PICTURES\""}, {"PICTURES=/a/b"}, 4096));
-  while (!program.TakeOutput()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(Within(10000, [&] { return program.TakeOutput(); }, 5));
   program.Finish(&run);
   EXPECT_EQ(run.output, "/a/b");
   EXPECT_TRUE(WIFEXITED(run.status));
@@ -85,15 +87,11 @@ struct LocaleCase {
 class DesktopProgramLocale : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(DesktopProgramLocale, TheProgramReadsUtf8) {
-  const char* before = std::getenv("LC_ALL");
-  const std::string saved = before ? before : "";
-  setenv("LC_ALL", GetParam().lcAll, 1);
   ProgramRun run;
-  const bool ran = RunDesktopProgram({"/bin/sh", "-c", "printf %s \"$LC_ALL\""}, 4096, &run);
-  if (before) {
-    setenv("LC_ALL", saved.c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
+  bool ran;
+  {
+    const ScopedEnv locale("LC_ALL", GetParam().lcAll);
+    ran = RunDesktopProgram({"/bin/sh", "-c", "printf %s \"$LC_ALL\""}, 4096, &run);
   }
   ASSERT_TRUE(ran);
   EXPECT_EQ(run.output, GetParam().expected);

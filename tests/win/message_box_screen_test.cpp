@@ -102,12 +102,6 @@ class MessageBoxScreenTest : public ::testing::Test {
 
   static std::string Output() { return ReadWholeFile(folder_->Path() + "/box.out"); }
 
-  static int Count(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-  }
-
   static TempFolder* folder_;
   static XvfbServer* server_;
   static bool started_;
@@ -182,7 +176,7 @@ TEST_F(MessageBoxScreenTest, WithoutZenitySdlsBoxShowsAndAnswers) {
   ASSERT_GT(at.width, 0) << "SDL's box shows: " << Output();
   PressOn(at, XK_Return);
   EXPECT_EQ(box.Wait(kLimitMs), IDYES) << Output();
-  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs: it was not found on PATH"), 1) << Output();
+  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs: it was not found on PATH"), 1u) << Output();
 }
 
 // A zenity that cannot show the box (it exits 1 and says why, as zenity does without a display it can
@@ -199,8 +193,8 @@ TEST_F(MessageBoxScreenTest, AZenityThatCannotShowTheBoxGivesWayToSdlsBox) {
   ASSERT_GT(at.width, 0) << Output();
   PressOn(at, XK_Return);
   EXPECT_EQ(box.Wait(kLimitMs), IDYES) << Output();
-  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs"), 1) << Output();
-  EXPECT_EQ(Count(Output(), "cannot open display"), 1) << Output();
+  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs"), 1u) << Output();
+  EXPECT_EQ(Count(Output(), "cannot open display"), 1u) << Output();
 }
 
 // Where no box can be shown (a display that does not exist), the text goes to standard error with the
@@ -212,9 +206,9 @@ TEST_F(MessageBoxScreenTest, WhereNoBoxCanBeShownTheTextIsWrittenOutAndTheBoxDec
   ASSERT_TRUE(box.Start({FromProgramFolder(MESSAGE_BOX_PEER_PATH), std::to_string(MB_YESNO), kCaption, kLoadFailure},
                         options));
   EXPECT_EQ(box.Wait(kLimitMs), IDNO);
-  EXPECT_EQ(Count(Output(), std::string("[") + kCaption + "] " + kLoadFailure), 1) << Output();
-  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs"), 1) << Output();
-  EXPECT_EQ(Count(Output(), "SDL's message box cannot be shown either"), 1) << Output();
+  EXPECT_EQ(Count(Output(), std::string("[") + kCaption + "] " + kLoadFailure), 1u) << Output();
+  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs"), 1u) << Output();
+  EXPECT_EQ(Count(Output(), "SDL's message box cannot be shown either"), 1u) << Output();
 }
 
 // zenity killed by a signal (the terminal's Ctrl-C reaches the whole process group) had shown the box,
@@ -228,7 +222,7 @@ TEST_F(MessageBoxScreenTest, AZenityEndedByASignalClosesTheBox) {
   ASSERT_FALSE(children.empty()) << "zenity runs as the program's child";
   ::kill(static_cast<pid_t>(std::stol(children)), SIGINT);
   EXPECT_EQ(box.Wait(kLimitMs), IDNO) << Output();
-  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs"), 0) << Output();
+  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs"), 0u) << Output();
 }
 
 // The check tells the right glyphs from other ink: another Chinese text on the same box, and the

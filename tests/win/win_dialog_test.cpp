@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/win/winapi.h"
 #include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -139,36 +139,16 @@ class DesktopDialogBoxTest : public DialogBoxTest {
     DialogBoxTest::SetUp();
     std::ofstream(folder_.Path() + "/zenity") << "#!/bin/sh\necho $$ > '" << PidFile() << "'\nexec sleep 30\n";
     ::chmod((folder_.Path() + "/zenity").c_str(), 0755);
-    Keep("PATH", (folder_.Path() + ":/usr/bin:/bin").c_str());
-    Keep("DISPLAY", ":0");
-    Keep("SDL_VIDEODRIVER", nullptr);
-    Keep("WINPORT_MESSAGEBOX_ANSWER", nullptr);
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : kept_) {
-      if (value.second) {
-        ::setenv(name.c_str(), value.first.c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
   }
 
   std::string PidFile() const { return folder_.Path() + "/pid"; }
 
  private:
-  void Keep(const char* name, const char* value) {
-    const char* before = std::getenv(name);
-    kept_.push_back({name, {before ? before : "", before != nullptr}});
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-
   TempFolder folder_{"desktop-dialog"};
-  std::vector<std::pair<std::string, std::pair<std::string, bool>>> kept_;
+  const ScopedEnv path_{"PATH", (folder_.Path() + ":/usr/bin:/bin").c_str()};
+  const ScopedEnv display_{"DISPLAY", ":0"};
+  const ScopedEnv video_{"SDL_VIDEODRIVER", nullptr};
+  const ScopedEnv answer_{"WINPORT_MESSAGEBOX_ANSWER", nullptr};
 };
 
 int ticks = 0;
