@@ -1,39 +1,26 @@
 #include "platform/win/win_accelerator.h"
 
-#include <map>
-#include <mutex>
 #include <vector>
+
+#include "platform/win/program_resources.h"
 
 namespace {
 
-struct AcceleratorTables {
-  std::mutex mutex;
-  std::map<WORD, std::vector<ACCEL>> tables;  // entries never move once installed: handles point at them
-};
-
-AcceleratorTables& Tables() {
-  static AcceleratorTables tables;
+winport::ProgramResources<std::vector<ACCEL>>& Tables() {
+  static winport::ProgramResources<std::vector<ACCEL>> tables;
   return tables;
 }
 
 }  // namespace
 
 void InstallAcceleratorTable(WORD id, const ACCEL* entries, int count) {
-  AcceleratorTables& all = Tables();
-  std::lock_guard<std::mutex> lock(all.mutex);
-  if (all.tables.count(id) || !entries || count <= 0) return;
-  all.tables[id].assign(entries, entries + count);
+  if (entries && count > 0) Tables().Install(id, std::vector<ACCEL>(entries, entries + count));
 }
 
 HACCEL LoadAcceleratorsA(HINSTANCE /*instance*/, LPCSTR tableName) {
-  if (!tableName || !IS_INTRESOURCE(tableName)) return nullptr;
-  AcceleratorTables& all = Tables();
-  std::lock_guard<std::mutex> lock(all.mutex);
-  const auto found = all.tables.find(static_cast<WORD>(reinterpret_cast<uintptr_t>(tableName)));
-  return found == all.tables.end() ? nullptr : reinterpret_cast<HACCEL>(&found->second);
+  return reinterpret_cast<HACCEL>(const_cast<std::vector<ACCEL>*>(Tables().Find(tableName)));
 }
 
-// A loaded table is never changed again (a second install of its id is refused), so it is read unlocked.
 int TranslateAcceleratorA(HWND window, HACCEL table, MSG* message) {
   if (!table || !message || (message->message != WM_CHAR && message->message != WM_SYSCHAR)) return 0;
   const bool alt = message->message == WM_SYSCHAR;

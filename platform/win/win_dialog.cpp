@@ -1,10 +1,10 @@
 #include "platform/win/win_dialog.h"
 
-#include <map>
 #include <mutex>
 #include <string>
 
 #include "platform/win/desktop_dialog.h"
+#include "platform/win/program_resources.h"
 #include "platform/win/runtime.h"
 #include "platform/win/win_icon.h"
 #include "platform/win/win_shell.h"
@@ -29,24 +29,9 @@ struct StoredDialog {
   std::vector<StoredControl> controls;
 };
 
-struct DialogTemplates {
-  std::mutex mutex;
-  std::map<WORD, StoredDialog> dialogs;
-};
-
-DialogTemplates& Templates() {
-  static DialogTemplates templates;
+winport::ProgramResources<StoredDialog>& Templates() {
+  static winport::ProgramResources<StoredDialog> templates;
   return templates;
-}
-
-bool FindTemplate(LPCSTR name, StoredDialog* dialog) {
-  if (!name || !IS_INTRESOURCE(name)) return false;
-  DialogTemplates& all = Templates();
-  std::lock_guard<std::mutex> lock(all.mutex);
-  const auto found = all.dialogs.find(static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
-  if (found == all.dialogs.end()) return false;
-  *dialog = found->second;
-  return true;
 }
 
 // A dialog box being shown by this thread; EndDialog marks it.
@@ -137,16 +122,15 @@ void InstallDialogTemplate(WORD id, const DialogTemplate& dialog) {
                                             !named && control.text ? control.text : "",
                                             named ? static_cast<WORD>(reinterpret_cast<uintptr_t>(control.text)) : WORD{0}});
   }
-  DialogTemplates& all = Templates();
-  std::lock_guard<std::mutex> lock(all.mutex);
-  all.dialogs.emplace(id, std::move(stored));
+  Templates().Install(id, std::move(stored));
 }
 
 // A dialog closed with Escape ends even when its procedure ignores IDCANCEL: the desktop's dialog is
 // gone, and showing it again would not be what the user asked.
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
-  StoredDialog dialog;
-  if (!proc || !FindTemplate(templateName, &dialog)) return -1;
+  const StoredDialog* found = proc ? Templates().Find(templateName) : nullptr;
+  if (!found) return -1;
+  const StoredDialog& dialog = *found;
   std::vector<int> buttonIds;
   const winport::DesktopDialog shown = DesktopDialogOf(dialog, instance, &buttonIds);
   const HWND window = CreateDialogWindow(dialog, owner, instance);
