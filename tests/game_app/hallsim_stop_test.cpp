@@ -9,12 +9,14 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -25,6 +27,7 @@
 #include "tests/support/within.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -55,9 +58,11 @@ std::string LastLine(std::string text) {
   return text.substr(text.rfind('\n') + 1);  // npos + 1: the text is one line
 }
 
-// The simulator on the game in `folder`, shown on the server, its standard output and error in
-// hallsim.out; no box answers by itself, so a box stays open until someone closes it.
-bool StartHall(ChildProcess* hall, const XvfbServer& server, const std::string& folder, bool ownGroup) {
+// The simulator on the game in `folder` (started through `program` there), shown on the server, its
+// standard output and error in hallsim.out; no box answers by itself, so a box stays open until someone
+// closes it.
+bool StartHall(ChildProcess* hall, const XvfbServer& server, const std::string& folder, bool ownGroup,
+               const std::string& program = "raviv") {
   unsetenv("WINPORT_MESSAGEBOX_ANSWER");
   ChildProcess::Options options{{"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                  "WINPORT_DIR=" + folder + "/winport"},
@@ -65,7 +70,7 @@ bool StartHall(ChildProcess* hall, const XvfbServer& server, const std::string& 
                                 folder + "/hallsim.out",
                                 ownGroup};
   return hall->Start({FromProgramFolder(HALLSIM_PATH), "-l", folder + "/hallsim.log", "-g", folder, "--",
-                      folder + "/raviv"},
+                      folder + "/" + program},
                      options);
 }
 
@@ -98,6 +103,38 @@ TEST(HallsimStopTest, CtrlCWhileTheGameShowsABoxEndsBothWithAFailingStatus) {
   EXPECT_THAT(text, HasSubstr("the game did not take the close"));
   EXPECT_THAT(text, HasSubstr("the program did not end when asked and was terminated"));
   EXPECT_THAT(ReadWholeFile(temp.Path() + "/hallsim.out"), HasSubstr("terminated"));
+}
+
+// Stopped alone before the game has connected, the simulator serves the link for its while: the game that
+// connects then is asked to close at once, no table begins, and the run failed as one stopped while loading.
+TEST(HallsimStopTest, StoppedBeforeTheGameConnectsClosesTheGameWhenItConnects) {
+  XvfbServer server;
+  ASSERT_TRUE(server.Start(1366, 800));
+  TempFolder temp("hallsim-early-stop");
+  ASSERT_NO_FATAL_FAILURE(MakeGameFolder(temp.Path(), true));
+  // A starter holds the game back until the test lets it go: the stop surely comes before the connect.
+  const std::string starter = temp.Path() + "/start-raviv";
+  std::ofstream(starter) << "#!/bin/sh\nwhile [ ! -e go ]; do sleep 0.01; done\nexec ./raviv \"$@\"\n";
+  ASSERT_EQ(chmod(starter.c_str(), 0755), 0);
+  const std::string log = temp.Path() + "/hallsim.log";
+  const std::string out = temp.Path() + "/hallsim.out";
+
+  ChildProcess hall;
+  ASSERT_TRUE(StartHall(&hall, server, temp.Path(), false, "start-raviv"));
+  ASSERT_TRUE(Within(10000, [&] { return ReadWholeFile(log).find("step 1: ") != std::string::npos; }));
+  hall.Signal(SIGTERM);
+  ASSERT_TRUE(Within(10000, [&] { return ReadWholeFile(log).find("interrupted") != std::string::npos; }));
+  std::ofstream(temp.Path() + "/go") << "go\n";
+  const int status = hall.Wait(10000);
+  const std::string text = ReadWholeFile(log);
+  if (status == 5 && text.find("recv IpcConnect") == std::string::npos) {
+    GTEST_SKIP() << "the game did not connect within the simulator's while: it was rightly terminated";
+  }
+  EXPECT_EQ(3, status) << text << ReadWholeFile(out);
+  EXPECT_THAT(text, HasSubstr("send IpcCloseGame 4/2"));
+  EXPECT_THAT(text, Not(HasSubstr("table: playing")));
+  EXPECT_THAT(LastLine(text), HasSubstr("hallsim was stopped before the program reported the end of its loading"));
+  EXPECT_EQ(ProcessOf(temp.Path() + "/raviv"), -1) << "the game ended";
 }
 
 TEST(HallsimStopTest, CtrlCInTheTerminalAfterAFailedLoadingReportsTheFailedRun) {

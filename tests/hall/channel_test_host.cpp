@@ -3,6 +3,12 @@
 // 100/200 with the same record as 100/201, and on the hall's close request shuts the channel down twice
 // as the game's quit path does, then exits 0, after $HALL_HOST_LINGER_MS milliseconds when that is set (a
 // game still tearing down after its channel is gone). It gives up after 30 s with exit code 3.
+// With $HALL_HOST_CONNECT_ON it connects only once that file exists (a game still starting, however long
+// the test needs); with $HALL_HOST_LOADED set it reports the end of its loading as soon as it connects.
+// It keeps the default handling of SIGINT and SIGTERM: it dies of them, as the game does in its first
+// milliseconds.
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -83,6 +89,17 @@ LRESULT GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// False when the file has not appeared within the host's 30 s.
+bool AwaitFile(const char* path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  struct stat info;
+  while (stat(path, &info) != 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,8 +121,14 @@ int main(int argc, char** argv) {
   HostSink sink;
   HallChannel hallChannel;
   channel = &hallChannel;
+  const char* connectOn = std::getenv("HALL_HOST_CONNECT_ON");
+  if (connectOn && !AwaitFile(connectOn)) {
+    Log("timed out");
+    return 3;
+  }
   Log("Initialize " + std::to_string(hallChannel.Initialize(gameWindow, commandLine, &sink)));
   Log("GameWindow " + std::to_string(HandleValue(gameWindow)));
+  if (std::getenv("HALL_HOST_LOADED")) Log("SendGameOption " + std::to_string(hallChannel.SendGameOption()));
 
   MSG msg;
   int result;

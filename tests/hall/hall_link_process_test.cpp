@@ -31,21 +31,36 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class HallLinkProcessTest : public ::testing::Test {
  protected:
-  // hallsim playing the scenario against the game stand-in, whose environment takes `extra` too.
-  bool StartHallsim(ChildProcess* hallsim, const std::string& scenario, std::vector<std::string> extra = {}) {
+  // hallsim playing the scenario against the game stand-in, whose environment takes `extra` too; with
+  // ownGroup, hallsim leads a process group that the stand-in joins, as a terminal starts a job.
+  bool StartHallsim(ChildProcess* hallsim, const std::string& scenario, std::vector<std::string> extra = {},
+                    const std::vector<std::string>& hallsimOptions = {}, bool ownGroup = false) {
     const std::string file = folder + "/test.scenario";
     std::ofstream(file) << scenario;
-    extra.push_back("HALL_HOST_LOG=" + folder + "/host.log");
+    extra.push_back("HALL_HOST_LOG=" + hostLog);
     extra.push_back("WINPORT_DIR=" + folder + "/winport");
-    return hallsim->Start({FromProgramFolder(HALLSIM_PATH), "--scenario", file, "--log", hallLog, "--game-dir", folder,
-                           "--", FromProgramFolder(HOST_PATH)},
-                          {extra});
+    std::vector<std::string> argv = {FromProgramFolder(HALLSIM_PATH), "--scenario", file, "--log", hallLog,
+                                     "--game-dir", folder};
+    argv.insert(argv.end(), hallsimOptions.begin(), hallsimOptions.end());
+    argv.insert(argv.end(), {"--", FromProgramFolder(HOST_PATH)});
+    ChildProcess::Options options;
+    options.environment = extra;
+    options.ownGroup = ownGroup;
+    return hallsim->Start(argv, options);
+  }
+
+  bool HallLogSays(const std::string& what) {
+    return Within(20000, [&] { return ReadWholeFile(hallLog).find(what) != std::string::npos; });
   }
 
   TempFolder temp{"hall-link"};
   const std::string folder = temp.Path();
   const std::string hallLog = folder + "/hallsim.log";
+  const std::string hostLog = folder + "/host.log";
 };
+
+// Until the stand-in reports the end of its loading, then served until it ends.
+const char kLoadingScenario[] = "wait connect timeout=20000\nconnect\nwait recv 1/1 cmd=101/1\n";
 
 const char kScenario[] = u8R"(# the link test
 wait connect timeout=20000
@@ -71,7 +86,6 @@ wait exit code=0
 TEST_F(HallLinkProcessTest, HallAndGameExchangeEveryKindOfMessage) {
   const std::string scenario = folder + "/link.scenario";
   std::ofstream(scenario) << kScenario;
-  const std::string hostLog = folder + "/host.log";
   const int code = RunProgram({FromProgramFolder(HALLSIM_PATH), "--scenario", scenario, "--log", hallLog, "--game-dir", folder, "--timeout",
                         "20000", "--", FromProgramFolder(HOST_PATH)},
                        {{"HALL_HOST_LOG=" + hostLog, "WINPORT_DIR=" + folder + "/winport"}}, 60000);
@@ -123,6 +137,60 @@ TEST_F(HallLinkProcessTest, AGameStillEndingWhenTheHallIsStoppedEndsByItself) {
   EXPECT_EQ(code, 0) << hall;
   EXPECT_THAT(hall, HasSubstr("program ended with code 0"));
 }
+
+// Stopped before its game has connected, hallsim keeps serving the link for its while: the game that
+// connects then is asked to close at once, its loading report starts no table, and the run failed as one
+// stopped while loading.
+TEST_F(HallLinkProcessTest, AGameThatConnectsAfterTheHallWasStoppedIsAskedToCloseAtOnce) {
+  const std::string connect = folder + "/connect";
+  ChildProcess hallsim;
+  ASSERT_TRUE(StartHallsim(&hallsim, kLoadingScenario, {"HALL_HOST_CONNECT_ON=" + connect, "HALL_HOST_LOADED=1"},
+                           {"--server"}));
+  ASSERT_TRUE(HallLogSays("step 1: ")) << ReadWholeFile(hallLog);
+  hallsim.Signal(SIGTERM);
+  ASSERT_TRUE(HallLogSays("interrupted")) << ReadWholeFile(hallLog);
+  std::ofstream(connect) << "connect\n";
+  const int code = hallsim.Wait(20000);
+  const std::string hall = ReadWholeFile(hallLog);
+  EXPECT_EQ(code, 3) << hall;
+  EXPECT_THAT(hall, HasSubstr("recv IpcSocketSend 1/1 size=5 cmd=101/1")) << "the stand-in reported its loading";
+  EXPECT_THAT(hall, HasSubstr("send IpcCloseGame 4/2"));
+  EXPECT_THAT(hall, Not(HasSubstr("table: playing")));
+  const std::vector<std::string> lines = Lines(hall);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_THAT(lines.back(), HasSubstr("hallsim was stopped before the program reported the end of its loading"));
+  EXPECT_THAT(ReadWholeFile(hostLog), HasSubstr("CloseGame"));
+}
+
+struct GroupStopCase {
+  const char* name;
+  int signal;   // sent to hallsim's whole process group
+  bool loaded;  // the stand-in had reported the end of its loading; else it had not even connected
+  int expected;
+};
+
+class HallsimGroupStopTest : public HallLinkProcessTest, public ::testing::WithParamInterface<GroupStopCase> {};
+
+// A Ctrl-C in the terminal (or a SIGTERM to the job) reaches the game too; one that has not set up its own
+// handling dies of it, and that is the stop, not a crash.
+TEST_P(HallsimGroupStopTest, AGameThatDiesOfTheSignalThatStoppedHallsimIsRatedAsTheStop) {
+  const GroupStopCase& c = GetParam();
+  const std::string wait = c.loaded ? "HALL_HOST_LOADED=1" : "HALL_HOST_CONNECT_ON=" + folder + "/never";
+  ChildProcess hallsim;
+  ASSERT_TRUE(StartHallsim(&hallsim, kLoadingScenario, {wait}, {}, true));
+  ASSERT_TRUE(HallLogSays(c.loaded ? "scenario done" : "step 1: ")) << ReadWholeFile(hallLog);
+  hallsim.SignalGroup(c.signal);
+  const int code = hallsim.Wait(20000);
+  const std::string hall = ReadWholeFile(hallLog);
+  EXPECT_EQ(code, c.expected) << hall;
+  EXPECT_THAT(hall, HasSubstr("program ended with code " + std::to_string(128 + c.signal)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, HallsimGroupStopTest,
+                         ::testing::Values(GroupStopCase{"CtrlCBeforeTheGameConnected", SIGINT, false, 3},
+                                           GroupStopCase{"SigtermBeforeTheGameConnected", SIGTERM, false, 3},
+                                           GroupStopCase{"CtrlCAfterTheGameLoaded", SIGINT, true, 0}),
+                         [](const ::testing::TestParamInfo<GroupStopCase>& row) { return row.param.name; });
 
 // A step that fails fails the run, however well the game then ends: the log's last note says so.
 TEST_F(HallLinkProcessTest, AFailedStepIsTheRunsLastWord) {

@@ -12,7 +12,9 @@ void GameOutcome::OnReceived(const LinkMessage& message) {
   }
   GameCommand head;
   std::memcpy(&head, message.Payload.data(), sizeof head);
-  if (head.CmdMain == gamecmd::kMainFrame && head.CmdSub == gamecmd::kSubGameOptionCommand) loadingReported_ = true;
+  if (head.CmdMain == gamecmd::kMainFrame && head.CmdSub == gamecmd::kSubGameOptionCommand && !*stop_) {
+    loadingReported_ = true;
+  }
 }
 
 // The close hallsim sends when it is stopped is no such reason: a game that had not loaded by then never
@@ -27,9 +29,10 @@ GameOutcome::Status GameOutcome::Judge(const ChildProcess& program, std::string*
     *text = "the program did not end when asked and was terminated (code " + code + ")";
     return kTerminated;
   }
-  if (program.ExitCode() != 0) {
-    *text = program.ExitCode() > 128 ? "the program crashed (code " + code + ")"
-                                     : "the program failed (code " + code + ")";
+  const bool endedByTheStop = EndedByTheStop(program);
+  if (program.ExitCode() != 0 && !endedByTheStop) {
+    *text = program.EndSignal() ? "the program crashed (code " + code + ")"
+                                : "the program failed (code " + code + ")";
     return kFailed;
   }
   if (!loadingReported_ && !closeAsked_) {
@@ -37,6 +40,11 @@ GameOutcome::Status GameOutcome::Judge(const ChildProcess& program, std::string*
                    : "the run failed: the program ended before it reported the end of its loading";
     return kEndedWhileLoading;
   }
-  *text = "the program ended normally";
+  *text = endedByTheStop ? "the program ended by the signal that stopped hallsim (code " + code + ")"
+                         : "the program ended normally";
   return kFine;
+}
+
+bool GameOutcome::EndedByTheStop(const ChildProcess& program) const {
+  return *stop_ != 0 && program.EndSignal() == *stop_;
 }

@@ -14,11 +14,12 @@ class GameOutcome : public LinkObserver {
   enum Status {
     kFine = 0,
     kEndedWhileLoading = 3,  // ended before it reported the end of its loading, unless a close was asked
-    kFailed = 4,             // crashed (ended by a signal hallsim did not send) or ended with a non-zero code
+    kFailed = 4,             // crashed (ended by a signal other than hallsim's stop) or ended with a non-zero code
     kTerminated = 5,         // had not ended when asked: hallsim terminated or killed it
   };
 
-  // *stop becomes true when hallsim is stopped (Ctrl-C, SIGTERM); the close it then sends is its own.
+  // *stop becomes the signal that stopped hallsim (Ctrl-C, SIGTERM), 0 until then; the close hallsim then
+  // sends is its own.
   explicit GameOutcome(const volatile sig_atomic_t* stop) : stop_(stop) {}
 
   void OnReceived(const LinkMessage& message) override;
@@ -29,7 +30,12 @@ class GameOutcome : public LinkObserver {
   Status Judge(const ChildProcess& program, std::string* text) const;
 
  private:
+  // The game died of the signal that stopped hallsim: sent to the whole job, as a terminal's Ctrl-C is, it
+  // reached a game that had not yet set up its own handling (the game is in hallsim's process group).
+  bool EndedByTheStop(const ChildProcess& program) const;
+
   const volatile sig_atomic_t* stop_;
+  // Before the stop only: a game that gets through its loading after hallsim was stopped never plays.
   bool loadingReported_ = false;
   // The scenario or the table asked the game to close: a reason to end before the end of the loading.
   bool closeAsked_ = false;

@@ -24,12 +24,15 @@
 
 namespace {
 
-volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t stopSignal = 0;  // the signal that stopped hallsim, 0 while it runs
 
 const char kHallTitle[] = "HallSim";  // the hall window's title
 constexpr int kEndGraceMs = 2000;     // for the game to take the close, to end, and to end on SIGTERM
 
-void OnStopSignal(int) { stopRequested = 1; }
+// The first stop counts: a game killed by a terminal's Ctrl-C died of that one, whatever followed it.
+void OnStopSignal(int signal) {
+  if (!stopSignal) stopSignal = signal;
+}
 
 const char kUsage[] = u8""
     "Usage: hallsim [OPTION]... [--] [PROGRAM [ARG]...]\n"
@@ -75,12 +78,15 @@ const char kUsage[] = u8""
     "\n"
     "After the scenario hallsim serves the link until the program ends (with --no-start: until the game\n"
     "closes the link). Stopping hallsim (Ctrl-C, SIGTERM) asks the game to close and ends it when it has not\n"
-    "gone within a few seconds.\n"
+    "gone within a few seconds; a game that has not connected yet is asked as soon as it connects within\n"
+    "that while, and no table begins.\n"
     "Exit status: 0 done, 1 a step failed or the program could not start, 2 bad usage, 3 the run failed:\n"
     "the program ended before it reported the end of its loading (its loading failed, or hallsim was stopped\n"
     "before it got there; only a close asked by the scenario or the table may come first), 4 it crashed or\n"
-    "ended with a non-zero code, 5 it did not end when asked and was terminated. The log's last note says\n"
-    "how the program ended; for 3-5 standard error says it too.\n";
+    "ended with a non-zero code, 5 it did not end when asked and was terminated. A program that dies of the\n"
+    "Ctrl-C or SIGTERM that stopped hallsim, sent to the whole job, ended with the stop: 3 before the end\n"
+    "of its loading, 0 after it. The log's last note says how the program ended; for 3-5 standard error\n"
+    "says it too.\n";
 
 struct Options {
   std::string scenarioFile;
@@ -314,7 +320,7 @@ int main(int argc, char** argv) {
   }
   HallLink link;
   link.AddObserver(&log);
-  GameOutcome gameOutcome(&stopRequested);
+  GameOutcome gameOutcome(&stopSignal);
   link.AddObserver(&gameOutcome);
   if (!link.Open(options.token, kHallTitle, &error)) {
     std::fprintf(stderr, "hallsim: %s\n", error.c_str());
@@ -351,9 +357,9 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<TableLink> table;
   if (options.server == 1 || (options.server < 0 && options.scenarioFile.empty())) {
-    table = std::make_unique<TableLink>(&link, &log, TableOf(options), options.tableLink);
+    table = std::make_unique<TableLink>(&link, &log, TableOf(options), options.tableLink, &stopSignal);
   }
-  ScenarioRunner runner(&link, options.noStart ? nullptr : &program, &log, options.timeoutMs, &stopRequested);
+  ScenarioRunner runner(&link, options.noStart ? nullptr : &program, &log, options.timeoutMs, &stopSignal);
   if (!runner.Run(steps, &error)) {
     std::fprintf(stderr, "hallsim: %s\n", error.c_str());
     runner.EndProgram(kEndGraceMs);

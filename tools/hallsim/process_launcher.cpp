@@ -64,7 +64,9 @@ bool ChildProcess::Running() {
   const pid_t done = waitpid(pid_, &status, WNOHANG);
   if (done == 0) return true;
   ended_ = true;
-  if (done == pid_) exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (done != pid_) return false;
+  endSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  exitCode_ = endSignal_ ? 128 + endSignal_ : WEXITSTATUS(status);
   return false;
 }
 

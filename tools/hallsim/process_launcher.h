@@ -22,6 +22,8 @@ class ChildProcess {
   bool Running();
   // The exit code, or 128 + the signal that ended it.
   int ExitCode() const { return exitCode_; }
+  // The signal that ended the program, 0 when it exited by itself (whatever its code).
+  int EndSignal() const { return endSignal_; }
   // Sends SIGTERM, waits up to graceMs (calling whileWaiting every slice, so that the link keeps being
   // served), then SIGKILL.
   void Terminate(int graceMs, const std::function<void()>& whileWaiting = {});
@@ -32,5 +34,6 @@ class ChildProcess {
   pid_t pid_ = -1;
   bool ended_ = false;
   int exitCode_ = -1;
+  int endSignal_ = 0;
   bool terminated_ = false;
 };

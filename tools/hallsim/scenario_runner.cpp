@@ -145,13 +145,23 @@ void ScenarioRunner::PumpFor(int ms) {
 
 void ScenarioRunner::EndProgram(int graceMs) {
   if (!program_ || !program_->Running()) return;
-  // A game that takes no messages (a modal box, a hang) gets the close for a while only. A game whose
-  // channel is already gone is on its way out (it closed the link, or was signalled with hallsim by a
-  // terminal's Ctrl-C): it gets the same while to end by itself before it is terminated.
-  if (!link_->Send(IpcMainControl, IpcCloseGame, {}, graceMs) && link_->Hung()) {
-    log_->Note("the game did not take the close within " + std::to_string(graceMs) + " ms");
-  } else {
-    for (int waited = 0; waited < graceMs && program_->Running(); waited += kPumpSliceMs) PumpFor(kPumpSliceMs);
+  // A game that takes no messages (a modal box, a hang) gets the close for a while only, and one that
+  // takes it gets the while again to end. A game that has not connected yet gets the close as soon as it
+  // does, within the while; one whose channel is already gone is on its way out (it closed the link, or
+  // was signalled with hallsim by a terminal's Ctrl-C) and gets the while to end by itself.
+  int64_t deadline = NowMs() + graceMs;
+  bool closeTried = false;
+  while (program_->Running() && NowMs() < deadline) {
+    if (!closeTried && link_->GameChannel()) {
+      closeTried = true;
+      if (link_->Send(IpcMainControl, IpcCloseGame, {}, graceMs)) {
+        deadline = NowMs() + graceMs;
+      } else if (link_->Hung()) {
+        log_->Note("the game did not take the close within " + std::to_string(graceMs) + " ms");
+        break;
+      }
+    }
+    PumpFor(kPumpSliceMs);
   }
   program_->Terminate(graceMs, [this] { link_->Pump(); });
 }

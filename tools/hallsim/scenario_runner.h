@@ -24,9 +24,10 @@ class ScenarioRunner : public LinkObserver {
   // the link) or stop is set.
   void ServeUntilDone();
   // Ends the program: asks the game to close over the link (giving the close up when the game has not
-  // taken it within graceMs) and serves the link while it closes; a program that has not ended after
-  // graceMs (also when its channel was gone and the close could not be sent) is terminated (SIGTERM, then
-  // SIGKILL after graceMs more), still with the link served.
+  // taken it within graceMs; a game that has not connected yet is asked when it connects within graceMs)
+  // and serves the link while it closes; a program that has not ended after graceMs (also when its channel
+  // was gone and the close could not be sent) is terminated (SIGTERM, then SIGKILL after graceMs more),
+  // still with the link served.
   void EndProgram(int graceMs);
 
   void OnReceived(const LinkMessage& message) override;

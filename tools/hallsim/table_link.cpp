@@ -4,12 +4,16 @@
 
 #include <fstream>
 
-TableLink::TableLink(HallLink* link, MessageLog* log, const TableSpec& spec, const Options& options)
-    : link_(link), log_(log), server_(spec, this), options_(options) {
+TableLink::TableLink(HallLink* link, MessageLog* log, const TableSpec& spec, const Options& options,
+                     const volatile sig_atomic_t* stop)
+    : link_(link), log_(log), server_(spec, this), stop_(stop), options_(options) {
   link_->AddObserver(this);
 }
 
+// Only a playing table hears the game once hallsim is stopped: a game that connects or ends its loading
+// after the stop is asked to close, and a table begun then would only talk over the close.
 void TableLink::OnReceived(const LinkMessage& message) {
+  if (*stop_ && !server_.Playing()) return;
   server_.OnGameMessage(message.Header.Main, message.Header.Sub, message.Payload, NowMs());
   Mark();
 }

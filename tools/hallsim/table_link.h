@@ -3,6 +3,7 @@
 // on every pump, its messages go to the game and its notes to the message log.
 
 #include <chrono>
+#include <csignal>
 #include <string>
 
 #include "tools/hallsim/hall_link.h"
@@ -17,7 +18,9 @@ class TableLink : public LinkObserver, public TableOutput {
     std::string quietOn;  // when this file appears the table goes quiet and ends after its settle time
     int speed = 1;        // the table's clock runs this many times faster than the wall clock
   };
-  TableLink(HallLink* link, MessageLog* log, const TableSpec& spec, const Options& options);
+  // A table that is not playing yet when *stop becomes non-zero (hallsim was stopped) never begins.
+  TableLink(HallLink* link, MessageLog* log, const TableSpec& spec, const Options& options,
+            const volatile sig_atomic_t* stop);
 
   TableServer& Server() { return server_; }
 
@@ -32,10 +35,12 @@ class TableLink : public LinkObserver, public TableOutput {
  private:
   int64_t NowMs() const;
 
+  void Mark();
+
   HallLink* link_;
   MessageLog* log_;
   TableServer server_;
-  void Mark();
+  const volatile sig_atomic_t* stop_;
 
   Options options_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
