@@ -551,6 +551,8 @@ class GameRoom : public HallChannelSink {
   int holdDepth_ = 0;
   std::deque<HeldCommand> heldCommands_;
   std::atomic<bool> loadingStopped_{false};
+  // Why the loading's fonts did not load: the font file and what was wrong with it.
+  std::string fontFailure_;
 };
 
 // Milliseconds of the game clock since the start clock cell (from the start of the process while there is

@@ -152,15 +152,16 @@ bool GameRoom::LoadFonts(const std::string& fontFile) {
     float size;
     uint32_t color;
   } wanted[] = {{&font30A, 30, kWhite}, {&font30B, 30, kRed}, {&font18A, 18, kWhite}, {&font18B, 18, kWhite}};
+  fontFailure_.clear();
   // A second loading keeps the fonts the first one made.
   for (const Wanted& w : wanted) {
     if (loadingStopped_) return false;   // each font takes a while: a closing game does not wait for all
-    if (!*w.font) *w.font = TextFont::Create(fontFile.c_str(), w.size);
+    if (!*w.font) *w.font = TextFont::Create(fontFile.c_str(), w.size, &fontFailure_);
     if (!*w.font) return false;
     (*w.font)->SetColor(w.color);
   }
   if (!tipFont.load()) {
-    TextFont* tips = TextFont::Create(fontFile.c_str(), 18);
+    TextFont* tips = TextFont::Create(fontFile.c_str(), 18, &fontFailure_);
     if (!tips) return false;
     tips->SetColor(kWhite);
     tipFont = tips;
@@ -264,6 +265,8 @@ const char* LoadingStepAfter(int32_t progress) {
 
 void GameRoom::LogLoadingFailure(int32_t progress) const {
   std::string what = resourceManager ? resourceManager->LastFailure() : std::string();
+  if (what.empty()) what = fontFailure_;
+  // The engine's error comes last: it is the engine's latest failure on any thread, maybe not this step's.
   if (what.empty()) {
     const char* error = engine->System_GetErrorMessage();
     what = error && *error ? error : "no resource failed";

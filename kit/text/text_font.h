@@ -4,13 +4,15 @@
 // as it stands; Print interprets its text as a format and is for the program's own formats only.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win/wintypes.h"
 
 class TextFont {
  public:
-  // A loaded TrueType font of the given pixel size, or null when the file cannot be read or opened.
-  static TextFont* Create(const char* fontFile, float size);
+  // A loaded TrueType font of the given pixel size, or null when the file cannot be read or opened; then
+  // *failure (when given) names the file and says why, in the game's code page.
+  static TextFont* Create(const char* fontFile, float size, std::string* failure = nullptr);
   // Deletes the font; nothing for null.
   static void Release(TextFont* font);
 

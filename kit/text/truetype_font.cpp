@@ -16,11 +16,24 @@ bool IsLineBreak(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
 // Nearest integer, halves to the even neighbour.
 float RoundEven(float value) { return std::nearbyint(value); }
 
+// FreeType's own words for an error, from the list that its public error header keeps (the library is
+// built without its error strings).
+const char* FreeTypeErrorText(FT_Error error) {
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (FT_ERROR_BASE(error)) {
+#define FT_ERRORDEF(e, v, s) \
+  case v:                    \
+    return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+  return "unknown error";
+}
+
 }  // namespace
 
-TextFont* TextFont::Create(const char* fontFile, float size) {
+TextFont* TextFont::Create(const char* fontFile, float size, std::string* failure) {
   auto* font = new TrueTypeFont();
-  if (!font->Load(fontFile, size)) {
+  if (!font->Load(fontFile, size, failure)) {
     delete font;
     return nullptr;
   }
@@ -49,33 +62,35 @@ TrueTypeFont::~TrueTypeFont() {
   engine_->Release();
 }
 
-bool TrueTypeFont::Load(const char* fontFile, float size) {
+bool TrueTypeFont::Load(const char* fontFile, float size, std::string* failure) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (face_ || library_ || !fontFile) return false;
   if (FT_Init_FreeType(&library_) != 0) {
     library_ = nullptr;
     return false;
   }
-
-  bool found = false;
-  fileBytes_ = SharedFontFile::Open(engine_, fontFile, &found);
-  FT_Face face = nullptr;
-  if (fileBytes_) {
-    const FT_Long bytes = static_cast<FT_Long>(fileBytes_->Size());
-    if (FT_New_Memory_Face(library_, fileBytes_->Data(), bytes, 0, &face) != 0) {
-      fileBytes_.reset();
-      return false;
-    }
-  } else if (found) {
+  const std::string why = OpenFace(fontFile);
+  if (!why.empty()) {
+    if (failure) *failure = "font file '" + std::string(fontFile) + "' " + why;
     return false;
-  } else {
-    std::string path = ResolveWindowsPath(fontFile);
-    if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) return false;
   }
-  face_ = face;
   glyphs_.Reset(static_cast<size_t>(face_->num_glyphs));
   size_ = size;
   return true;
+}
+
+std::string TrueTypeFont::OpenFace(const char* fontFile) {
+  bool found = false;
+  fileBytes_ = SharedFontFile::Open(engine_, fontFile, &found);
+  if (!fileBytes_ && found) return "is empty";
+  const FT_Error error =
+      fileBytes_ ? FT_New_Memory_Face(library_, fileBytes_->Data(), static_cast<FT_Long>(fileBytes_->Size()), 0, &face_)
+                 : FT_New_Face(library_, ResolveWindowsPath(fontFile).c_str(), 0, &face_);
+  if (error == 0) return std::string();
+  face_ = nullptr;
+  if (!fileBytes_ && FT_ERROR_BASE(error) == FT_Err_Cannot_Open_Resource) return "cannot be read";
+  fileBytes_.reset();
+  return std::string("is not a font that can be read (") + FreeTypeErrorText(error) + ")";
 }
 
 void TrueTypeFont::CacheGlyph(FT_UInt index) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "kit/engine/engine_sprite.h"
 #include "kit/text/glyph_slots.h"
@@ -34,8 +35,9 @@ class TrueTypeFont : public TextFont {
   TrueTypeFont& operator=(const TrueTypeFont&) = delete;
 
   // Face 0 of the file, read through the engine (with packet decoding off; the bytes are shared with
-  // every other font of the same file) or else opened by FreeType from its path. Succeeds once.
-  bool Load(const char* fontFile, float size);
+  // every other font of the same file) or else opened by FreeType from its path. Succeeds once. A file
+  // that fails is named in *failure (when given), with the reason.
+  bool Load(const char* fontFile, float size, std::string* failure = nullptr);
 
   void Release() override;
   void Print(float x, float y, const char16_t* format, ...) override;
@@ -58,6 +60,8 @@ class TrueTypeFont : public TextFont {
   static constexpr int kPrintBufferUnits = 10240;
 
   // Expect the lock held.
+  // Face 0 of the file into face_; on failure what went wrong with the file, else empty.
+  std::string OpenFace(const char* fontFile);
   void CacheGlyph(FT_UInt index);
   GlyphEntry* EntryFor(char16_t unit);  // cached as needed; null without a glyph
   float AdvanceFrom(char16_t unit, const GlyphEntry* entry) const;

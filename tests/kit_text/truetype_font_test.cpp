@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -290,6 +292,35 @@ TEST_F(TrueTypeFontTest, FailedLoadsGiveNoFontAndFreeTheEnginesBlock) {
   EXPECT_EQ(engine().BadResourceFrees(), 0);
   EXPECT_EQ(engine().RefCount(), references) << "each half-made font released the engine";
   TextFont::Release(nullptr);
+}
+
+// The owner that fails its loading on a font says which file it was and what was wrong with it.
+TEST_F(TrueTypeFontTest, AFontThatDoesNotLoadNamesItsFileAndWhy) {
+  const std::string path = ResolveWindowsPath(SystemFontFile());
+  std::ifstream file(path, std::ios::binary);
+  std::string half(std::filesystem::file_size(path) / 2, '\0');
+  ASSERT_TRUE(file.read(&half[0], static_cast<std::streamsize>(half.size())));
+  std::string random(100000, '\0');
+  std::mt19937 generator(7);
+  for (char& byte : random) byte = static_cast<char>(generator());
+  engine().AddFile("fonts\\half.ttc", half);
+  engine().AddFile("fonts\\empty.ttc", std::string());
+  engine().AddFile("fonts\\random.ttc", random);
+  const struct {
+    const char* file;
+    const char* failure;
+  } cases[] = {
+      {"fonts\\half.ttc", "font file 'fonts\\half.ttc' is not a font that can be read (unknown file format)"},
+      {"fonts\\empty.ttc", "font file 'fonts\\empty.ttc' is empty"},
+      {"fonts\\random.ttc", "font file 'fonts\\random.ttc' is not a font that can be read (unknown file format)"},
+      {"C:\\nowhere\\fonts\\SIMSUN.TTC", "font file 'C:\\nowhere\\fonts\\SIMSUN.TTC' cannot be read"},
+  };
+  for (const auto& c : cases) {
+    std::string failure;
+    EXPECT_EQ(TextFont::Create(c.file, 16, &failure), nullptr) << c.file;
+    EXPECT_EQ(failure, c.failure);
+  }
+  EXPECT_EQ(engine().OutstandingResources(), 0u);
 }
 
 TEST_F(TrueTypeFontTest, AnUnloadedFontAnswersSafely) {
