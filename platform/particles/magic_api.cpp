@@ -21,9 +21,10 @@ constexpr size_t kMaxStateBytes = 16u << 20;
 
 MagicLibrary& Library() { return MagicLibrary::Get(); }
 
-// Reads at most limit bytes; false when the file cannot be opened, is no plain file or is larger.
+// Reads at most limit bytes; false when the file cannot be opened or read, or is larger. A symbolic link
+// is followed, as every read of the engine follows it; only files created or written refuse one.
 bool ReadWhole(const char* windowsPath, size_t limit, std::string* bytes) {
-  const int fd = ::open(ResolveWindowsPath(windowsPath).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = ::open(ResolveWindowsPath(windowsPath).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   bytes->clear();
   char buffer[65536];

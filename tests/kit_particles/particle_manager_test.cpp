@@ -311,6 +311,43 @@ TEST_F(ParticleManagerTest, ChangesForAtlasesTheManagerDoesNotHaveAreIgnored) {
   EXPECT_EQ(engine_.TextureFrees().size(), 5u) << "four images and the atlas";
 }
 
+// The game folder may link to its particle files, as the Windows folder links to its font.
+TEST_F(ParticleManagerTest, AFileReachedThroughASymbolicLinkLoadsItsEmitters) {
+  std::filesystem::create_symlink(folder_ + "/particle/effects.ptc", folder_ + "/particle/linked.ptc");
+  ParticleManager* manager = Start({u"linked.ptc"});
+  EXPECT_EQ(manager->GetEmitterCount(), 2);
+  EXPECT_NE(manager->GetEmitterByName("boom"), nullptr);
+  EXPECT_NE(manager->GetEmitterByName("wave"), nullptr);
+  EXPECT_EQ(manager->GetAtlasCount(), 1);
+}
+
+// The engine is given only the bytes of a texture file: the log line that names the file comes from here.
+// The other textures still fill the atlas.
+TEST_F(ParticleManagerTest, ATextureFileThatIsNoPictureIsNamedInTheLog) {
+  WriteFile("particle/textures/drop1.png", "no picture at all");
+  ParticleManager* manager = StartEffects();
+  EXPECT_EQ(manager->GetAtlasCount(), 1);
+  size_t made = 0;
+  for (const auto& load : engine_.TextureLoads()) made += load.tex != 0;
+  EXPECT_EQ(made, 3u);
+  EXPECT_EQ(engine_.LogLines(), (std::vector<std::string>{"Particle texture " + folder_ +
+                                                          "/particle/textures/drop1.png is not an image that "
+                                                          "can be read"}));
+}
+
+// A texture that the particle file carries itself has no file of its own: the line names it as the
+// library does, and its rectangle is left as it was.
+TEST_F(ParticleManagerTest, ATextureInMemoryThatIsNoPictureIsNamedInTheLog) {
+  EngineParticleAtlas atlas(hge_, 64, 64, nullptr);
+  ASSERT_TRUE(atlas.IsValid());
+  const char bytes[] = "no picture at all";
+  MagicAtlasChange change{MAGIC_CHANGE_LOAD, 0, 0, 0, 16, 16, "sparks/spark.png", sizeof bytes, bytes};
+  atlas.LoadTexture(change);
+  EXPECT_EQ(engine_.LogLines(),
+            (std::vector<std::string>{"Particle texture sparks/spark.png is not an image that can be read"}));
+  EXPECT_TRUE(engine_.TextureLocks().empty());
+}
+
 TEST(WindowsParticlePlatform, FoldersBelowTheProgramComputedOnce) {
   WindowsParticlePlatform platform;
   char16_t program[MAX_PATH] = {};
