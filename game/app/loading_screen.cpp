@@ -44,6 +44,8 @@ LoadingScreen::Picture LoadingScreen::LoadPicture(const char* name) {
   if (data) {
     picture.texture = engine_->Texture_Load(static_cast<const char*>(data), size, false);
     engine_->Resource_Free(data);
+    // The engine had only the bytes: the log names their file here.
+    if (!picture.texture) engine_->System_Log("Loading screen picture %s is not an image that can be read", name);
   }
   picture.sprite = std::make_unique<EngineSprite>(picture.texture, 0.0f, 0.0f,
                                                   static_cast<float>(engine_->Texture_GetWidth(picture.texture)),

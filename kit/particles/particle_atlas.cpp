@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/particles/particle_device.h"
+#include "platform/win/text_convert.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void EngineParticleAtlas::LoadTexture(const MagicAtlasChange& change) {
   HTEXTURE image = 0;
   if (change.data && change.length > 0) {
     image = engine_->Texture_Load(change.data, static_cast<uint32_t>(change.length), false);
+    if (!image && change.file) LogUnreadableParticleTexture(engine_, winport::AnsiFromUtf8(change.file));
   } else if (ParticleDevice* device = ParticleDevice::Current()) {
     image = device->LoadTextureFromFile(change.file);
   }

@@ -7,12 +7,17 @@
 #include "kit/particles/particle_atlas.h"
 #include "kit/particles/particle_manager.h"
 #include "platform/win/crt_file.h"
+#include "platform/win/text_convert.h"
 
 namespace {
 
 constexpr long kMaxTextureFileBytes = 64L << 20;
 
 }  // namespace
+
+void LogUnreadableParticleTexture(HGE* engine, const std::string& name) {
+  engine->System_Log("Particle texture %s is not an image that can be read", name.c_str());
+}
 
 ParticleDevice* ParticleDevice::current_ = nullptr;
 
@@ -68,5 +73,7 @@ HTEXTURE EngineParticleDevice::LoadTextureFromFile(const char* file) {
   }
   std::fclose(in);
   if (bytes.empty()) return 0;
-  return engine_->Texture_Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  const HTEXTURE texture = engine_->Texture_Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  if (!texture) LogUnreadableParticleTexture(engine_, winport::AnsiFromUtf16(path.Text()));
+  return texture;
 }

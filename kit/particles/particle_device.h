@@ -4,6 +4,7 @@
 // through ParticleDevice::Current.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/reefcore.h"
 
@@ -38,6 +39,10 @@ class ParticleDevice {
  private:
   static ParticleDevice* current_;
 };
+
+// Names in the engine's log a particle texture whose bytes the engine could not read as a picture: the
+// engine, given only the bytes, cannot say which file they came from. The name is in the game's code page.
+void LogUnreadableParticleTexture(HGE* engine, const std::string& name);
 
 class EngineParticleDevice final : public ParticleDevice {
  public:

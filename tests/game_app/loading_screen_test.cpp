@@ -89,6 +89,20 @@ TEST_F(LoadingScreenTest, BarIsDrawnOncePerPercentEachTimeWider) {
   EXPECT_EQ(1u, fake.Quads().size());  // nothing of the bar at 0 %
 }
 
+// The engine is given only the picture's bytes: the log line that names their file comes from here. A
+// picture that is missing is named by the engine itself.
+TEST_F(LoadingScreenTest, APictureThatIsNoImageIsNamedInTheLog) {
+  screen.reset();
+  fake.Reset();
+  fake.AddFile("Raviv\\images\\buyu_loading.packet", std::string("no picture at all"));
+  screen = std::make_unique<LoadingScreen>(engine);
+  screen->Load();
+  EXPECT_EQ(fake.LogLines(),
+            (std::vector<std::string>{
+                "Loading screen picture Raviv\\images\\buyu_loading.packet is not an image that can be read",
+                "Resource_Load: Raviv\\images\\loading_bar.packet cannot be read"}));
+}
+
 TEST_F(LoadingScreenTest, TipIsDrawnFromTwoPercentCentredBelowTheBar) {
   screen->Render(1366, 768, 1, &font);
   EXPECT_TRUE(font.drawn.empty());

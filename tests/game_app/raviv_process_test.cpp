@@ -6,11 +6,14 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <string>
 #include <thread>
@@ -23,6 +26,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/shared_block_name.h"
 #include "tests/support/utf8_text.h"
+#include "platform/win/path_map.h"
 #include "platform/win/winapi.h"
 
 using ::testing::HasSubstr;
@@ -172,6 +176,94 @@ INSTANTIATE_TEST_SUITE_P(
                         "'Raviv\\sounds\\bgm\\bgm_normal1.packet': Stream_Load: "
                         "Raviv\\sounds\\bgm\\bgm_normal1.packet cannot be read"}),
     RowName());
+
+// A Linux path as the game names it in its log.
+std::string WindowsStyle(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+enum class FontDamage { kCutInHalf, kEmpty, kRandomBytes };
+
+std::string DamagedFontBytes(FontDamage damage) {
+  if (damage == FontDamage::kEmpty) return std::string();
+  if (damage == FontDamage::kRandomBytes) {
+    std::string bytes(100000, '\0');
+    std::mt19937 generator(11);
+    for (char& byte : bytes) byte = static_cast<char>(generator());
+    return bytes;
+  }
+  char windows[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, sizeof windows);
+  const std::string font = ResolveWindowsPath(std::string(windows) + "\\fonts\\SIMSUN.TTC");
+  std::string half(std::filesystem::file_size(font) / 2, '\0');
+  std::ifstream(font, std::ios::binary).read(&half[0], static_cast<std::streamsize>(half.size()));
+  return half;
+}
+
+// A damaged font of the Windows folder fails the loading at its start; the log names the font file and
+// says what is wrong with it.
+struct DamagedFontCase {
+  const char* name;
+  FontDamage damage;
+  const char* why;
+};
+
+class RavivDamagedFontTest : public RavivProcessTest, public ::testing::WithParamInterface<DamagedFontCase> {};
+
+TEST_P(RavivDamagedFontTest, TheLogNamesTheFontFile) {
+  ASSERT_NO_FATAL_FAILURE(MakeGameFolder(temp.Path(), true));
+  const std::string windows = temp.Path() + "/windows";
+  std::filesystem::create_directories(windows + "/fonts");
+  std::ofstream(windows + "/fonts/SIMSUN.TTC", std::ios::binary) << DamagedFontBytes(GetParam().damage);
+  const std::string output = temp.Path() + "/raviv.out";
+  const ChildProcess::Options options{
+      {"WINPORT_DIR=" + winportDir, "WINPORT_WINDOWS_DIR=" + windows}, temp.Path(), output};
+  EXPECT_EQ(0, RunProgram({temp.Path() + "/raviv"}, options, 30000));
+  const std::string log = ReadWholeFile(temp.Path() + "/Raviv.log");
+  EXPECT_EQ(1u, Count(log, "Loading failed")) << log;
+  EXPECT_THAT(log, HasSubstr("Loading failed at 0% (fonts, resource script and scene): font file '" +
+                             WindowsStyle(windows) + "\\fonts\\SIMSUN.TTC' " + GetParam().why + "\n"))
+      << log;
+  EXPECT_THAT(ReadWholeFile(output), HasSubstr(u8"资源加载失败,请重新登录大厅!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, RavivDamagedFontTest,
+    ::testing::Values(DamagedFontCase{"CutInHalf", FontDamage::kCutInHalf,
+                                      "is not a font that can be read (unknown file format)"},
+                      DamagedFontCase{"Empty", FontDamage::kEmpty, "is empty"},
+                      DamagedFontCase{"RandomBytes", FontDamage::kRandomBytes,
+                                      "is not a font that can be read (unknown file format)"}),
+    RowName());
+
+// Particle files reached through symbolic links load, and a particle texture that is no picture is named
+// after the engine's own line about its bytes. Without a resource script the loading fails once the
+// particles are up, and the game ends by itself.
+TEST_F(RavivProcessTest, LinkedParticleFilesLoadAndATextureThatIsNoPictureIsNamed) {
+  namespace fs = std::filesystem;
+  ASSERT_NO_FATAL_FAILURE(MakeGameFolderWithout(temp.Path(), "particle"));
+  ASSERT_TRUE(fs::remove(temp.Path() + "/Raviv/content.packet"));
+  const fs::path generated = fs::path(FromProgramFolder(GAME_FOLDER)) / "Raviv" / "particle";
+  const fs::path particle = fs::path(temp.Path()) / "Raviv" / "particle";
+  fs::create_directories(particle / "textures");
+  for (const char* folder : {"", "textures"}) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(generated / folder)) {
+      if (entry.is_regular_file()) fs::create_symlink(entry.path(), particle / folder / entry.path().filename());
+    }
+  }
+  ASSERT_TRUE(fs::remove(particle / "textures" / "flare.png"));
+  std::ofstream(particle / "textures" / "flare.png") << "no picture at all";
+
+  const std::string output = temp.Path() + "/raviv.out";
+  EXPECT_EQ(0, RunProgram({temp.Path() + "/raviv"}, {{"WINPORT_DIR=" + winportDir}, temp.Path(), output}, 30000));
+  const std::string log = ReadWholeFile(temp.Path() + "/Raviv.log");
+  EXPECT_THAT(log, HasSubstr("Texture_Load: memory block is not an image that can be read ("));
+  EXPECT_THAT(log, HasSubstr("Particle texture " + WindowsStyle(particle.string()) +
+                             "\\textures\\flare.png is not an image that can be read\n"))
+      << log;
+  EXPECT_THAT(ReadWholeFile(output), ::testing::Not(HasSubstr("magic:")));
+}
 
 TEST_F(RavivProcessTest, ACrashLeavesANamedDumpBesideTheProgramAndFailsTheProcess) {
   MakeGameFolder(temp.Path(), true);
