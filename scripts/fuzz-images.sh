@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Fuzzes the engine's picture decoding (platform/engine/image_decoder: PNG through libpng, JPEG through
-# SDL_image and libjpeg) with libFuzzer (clang, ASan, UBSan) for a while, each format on its own corpus
-# and its own core, side by side. Not part of the test suite.
+# libjpeg) with libFuzzer (clang, ASan, UBSan) for a while, each format on its own corpus and its own
+# core, side by side. Not part of the test suite.
 # Usage: scripts/fuzz-images.sh [seconds=600] [formats="png jpeg"] [build folder=build]
 #
-# libpng and libjpeg-turbo are built from their Debian sources with the same instrumentation and take the
-# place of the system's copies in the fuzzing program, SDL_image's calls included, so that the fuzzer is
-# led by what happens inside the decoders and ASan sees their every access. The sources are taken from
-# build-fuzz/images/src, or fetched there with apt-get source (which needs deb-src lines in the apt
-# sources). The normal build must exist: it makes the seed corpus from the generated content. Findings
+# libpng and libjpeg-turbo are built from their Debian sources with the same instrumentation and linked
+# into the fuzzing program, so that the fuzzer is led by what happens inside the decoders and ASan sees
+# their every access. The sources are taken from build-fuzz/images/src, or fetched there with apt-get
+# source (which needs deb-src lines in the apt sources; the security archive may lack the installed
+# version's source, so the release's is taken). The normal build must exist: it makes the seed corpus
+# from the generated content; the damaged seeds are made with it. Findings
 # land in build-fuzz/images/findings-<format>; replay one with
 # <build>/tests/engine/image_decoder_fuzz_replay <file>.
 set -euo pipefail
@@ -26,7 +27,7 @@ source_folder() {
 }
 
 if [ -z "$(source_folder 'libpng1.6-*/')" ] || [ -z "$(source_folder 'libjpeg-turbo-*/')" ]; then
-  (cd "$out/src" && apt-get source libpng1.6 libjpeg-turbo)
+  (cd "$out/src" && apt-get source libpng1.6/bookworm libjpeg-turbo/bookworm)
 fi
 png_source=$(source_folder 'libpng1.6-*/')
 jpeg_source=$(source_folder 'libjpeg-turbo-*/')
@@ -42,13 +43,10 @@ if [ ! -f "$out/libjpeg/libjpeg.a" ]; then
   cmake --build "$out/libjpeg" -j 2 --target jpeg-static >/dev/null
 fi
 
-# The program exports the instrumented libraries' functions, so that SDL_image, loaded with the system's
-# libjpeg and libpng, calls these instead.
 (cd "$root" && clang++ -std=c++17 "${flags[@]/fuzzer-no-link/fuzzer}" -I. -I"$png_source" -I"$out/libpng" \
-  $(pkg-config --cflags SDL2_image) platform/engine/image_decoder.cpp platform/engine/png_check.cpp \
-  tests/engine/image_decoder_fuzz.cpp \
-  -Wl,--export-dynamic -Wl,--whole-archive "$out/libpng/.libs/libpng16.a" "$out/libjpeg/libjpeg.a" \
-  -Wl,--no-whole-archive $(pkg-config --libs SDL2_image) -lz -lm -o "$out/image_decoder_fuzz")
+  -I"$jpeg_source" -I"$out/libjpeg" platform/engine/image_decoder.cpp platform/engine/jpeg_reader.cpp \
+  platform/engine/png_check.cpp tests/engine/image_decoder_fuzz.cpp \
+  "$out/libpng/.libs/libpng16.a" "$out/libjpeg/libjpeg.a" -lz -lm -o "$out/image_decoder_fuzz")
 
 rm -rf "$out/seeds"
 "$root/$build/tests/engine/image_seed_corpus" "$root/$build/game" "$out/seeds"

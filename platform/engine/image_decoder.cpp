@@ -1,15 +1,15 @@
 #include "platform/engine/image_decoder.h"
 
-#include <SDL2/SDL_image.h>
 #include <png.h>
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/engine/byte_order.h"
+#include "platform/engine/jpeg_reader.h"
 #include "platform/engine/png_check.h"
 
 namespace {
@@ -57,7 +57,7 @@ bool JpegSize(const uint8_t* data, size_t size, int* width, int* height) {
   return false;
 }
 
-// ---- PNG through libpng, straight into the final buffer ----
+// ---- PNG through libpng, row by row ----
 
 struct PngSource {
   const uint8_t* data;
@@ -81,9 +81,40 @@ void PngError(png_structp png, png_const_charp message) {
 
 void PngWarning(png_structp, png_const_charp) {}
 
-// No object with a destructor lives in this frame: libpng leaves it by longjmp on errors. The buffers
-// belong to the caller.
-bool ReadPng(png_structp png, png_infop info, int maxSide, DecodedImage* out, std::vector<png_bytep>* rows) {
+// What the reading of a PNG writes into besides the picture: kept by the caller, as libpng leaves the
+// reading frames by longjmp, which would skip their destructors.
+struct PngBuffers {
+  std::vector<uint32_t> row;
+  std::unique_ptr<uint32_t[]> picture;
+  std::vector<png_bytep> rows;
+};
+
+// Each row is final once read: it is stored at the end of a buffer reserved, not sized, for the picture,
+// so that a picture whose data turns out damaged has cost only the rows it held.
+void ReadRowByRow(png_structp png, png_uint_32 width, png_uint_32 height, DecodedImage* out, PngBuffers* buffers) {
+  out->pixels.reserve(static_cast<size_t>(width) * height);
+  buffers->row.resize(width);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    png_read_row(png, reinterpret_cast<png_bytep>(buffers->row.data()), nullptr);
+    out->pixels.insert(out->pixels.end(), buffers->row.begin(), buffers->row.end());
+  }
+}
+
+// Each pass of an interlaced picture adds pixels to rows all over it, so it is read into a block that is
+// not cleared first, whose pages cost memory once a pass reaches them, and copied when it is whole. A
+// damaged one costs the rows its passes reached: an eighth of the picture after the first pass.
+void ReadInterlaced(png_structp png, png_uint_32 width, png_uint_32 height, DecodedImage* out, PngBuffers* buffers) {
+  const size_t count = static_cast<size_t>(width) * height;
+  buffers->picture.reset(new uint32_t[count]);
+  buffers->rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y)
+    buffers->rows[y] = reinterpret_cast<png_bytep>(buffers->picture.get() + static_cast<size_t>(y) * width);
+  png_read_image(png, buffers->rows.data());
+  out->pixels.assign(buffers->picture.get(), buffers->picture.get() + count);
+}
+
+// No object with a destructor lives in this frame: libpng leaves it by longjmp on errors.
+bool ReadPng(png_structp png, png_infop info, int maxSide, DecodedImage* out, PngBuffers* buffers) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
   png_read_info(png, info);
@@ -95,17 +126,17 @@ bool ReadPng(png_structp png, png_infop info, int maxSide, DecodedImage* out, st
   if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
   png_set_bgr(png);
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  const bool interlaced = png_set_interlace_handling(png) > 1;
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected row layout");
+  if (interlaced) {
+    ReadInterlaced(png, width, height, out, buffers);
+  } else {
+    ReadRowByRow(png, width, height, out, buffers);
+  }
+  png_read_end(png, nullptr);
   out->width = static_cast<int>(width);
   out->height = static_cast<int>(height);
-  out->pixels.resize(static_cast<size_t>(width) * height);
-  rows->resize(height);
-  for (png_uint_32 y = 0; y < height; ++y)
-    (*rows)[y] = reinterpret_cast<png_bytep>(out->pixels.data() + static_cast<size_t>(y) * width);
-  png_read_image(png, rows->data());
-  png_read_end(png, nullptr);
   return true;
 }
 
@@ -127,12 +158,12 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, DecodedImage* out,
   PngSource source{data, size, 0, "cannot start the PNG reader"};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, &PngError, &PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<png_bytep> rows;
+  PngBuffers buffers;
   bool ok = false;
   if (info) {
     png_set_read_fn(png, &source, &PngRead);
     try {
-      ok = ReadPng(png, info, maxSide, out, &rows);
+      ok = ReadPng(png, info, maxSide, out, &buffers);
     } catch (const std::bad_alloc&) {
       std::snprintf(source.message, sizeof(source.message), "out of memory");
     }
@@ -141,41 +172,6 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, DecodedImage* out,
   if (!ok) {
     *out = DecodedImage();
     *error = std::string("PNG: ") + source.message;
-  }
-  return ok;
-}
-
-// ---- JPEG through SDL_image ----
-
-bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, DecodedImage* out, std::string* error) {
-  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
-  SDL_Surface* image = rw ? IMG_LoadJPG_RW(rw) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  if (!image) {
-    *error = IMG_GetError();
-    return false;
-  }
-  if (image->w > maxSide || image->h > maxSide) {
-    *error = "larger than " + std::to_string(maxSide) + " pixels a side";
-    SDL_FreeSurface(image);
-    return false;
-  }
-  try {
-    out->pixels.resize(static_cast<size_t>(image->w) * static_cast<size_t>(image->h));
-  } catch (const std::bad_alloc&) {
-    SDL_FreeSurface(image);
-    *error = "out of memory";
-    return false;
-  }
-  out->width = image->w;
-  out->height = image->h;
-  // SDL_image gives a JPEG as 24-bit RGB, or 32-bit for CMYK: no palette, no colour key.
-  const bool ok = SDL_ConvertPixels(image->w, image->h, image->format->format, image->pixels, image->pitch,
-                                    SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), image->w * 4) == 0;
-  SDL_FreeSurface(image);
-  if (!ok) {
-    *out = DecodedImage();
-    *error = SDL_GetError();
   }
   return ok;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Image files (PNG, JPEG) into ARGB pixels. The image's size is read from its header, as its decoder will
 // read it, before anything is decoded, so an image whose sides exceed the limit, or whose size cannot be
-// read, costs nothing; the pixels are decoded into the final buffer (PNG) or converted straight into it
-// from the decoder's one surface (JPEG, through SDL_image). No other format is decoded: the decoders of
-// these two are fuzzed with this code (scripts/fuzz-images.sh), SDL_image's others are not trusted with a
-// damaged file (its GIF decoder writes far outside its buffers for one of 34 bytes). Any other file,
-// whatever its name, is refused like a damaged one.
+// read, costs nothing. Rows are stored as they decode (libpng, libjpeg), so that one whose data turns out
+// damaged costs little more than the part of it that decoded; damage is refused, never made up (a JPEG
+// cut short is not finished in grey). No other format is decoded: the decoders of these two are fuzzed
+// with this code (scripts/fuzz-images.sh), SDL_image's others are not trusted with a damaged file (its GIF
+// decoder writes far outside its buffers for one of 34 bytes). Any other file, whatever its name, is
+// refused like a damaged one.
 
 #include <cstddef>
 #include <cstdint>

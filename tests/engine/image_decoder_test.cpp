@@ -2,17 +2,16 @@
 // decoder reads it, or one in a format that is not decoded at all, is refused before any decoder allocates
 // its pixels.
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/engine/image_decoder.h"
+#include "tests/engine/allocation_count.h"
 #include "tests/support/case_name.h"
 #include "tests/support/program_folder.h"
 
@@ -24,48 +23,6 @@ std::vector<uint8_t> ReadData(const std::string& name) {
   std::ifstream in(FromProgramFolder(IMAGE_DATA_DIR) + "/" + name, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// Counts what SDL, and so SDL_image's decoders, allocate, passing every call on to the allocator that
-// was in place.
-class SdlAllocations {
- public:
-  SdlAllocations() {
-    SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
-    SDL_SetMemoryFunctions(&Malloc, &Calloc, &Realloc, free_);
-  }
-  ~SdlAllocations() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
-  static int count;
-  static size_t largest;
-
- private:
-  static void Count(size_t bytes) {
-    ++count;
-    largest = std::max(largest, bytes);
-  }
-  static void* Malloc(size_t bytes) {
-    Count(bytes);
-    return malloc_(bytes);
-  }
-  static void* Calloc(size_t items, size_t bytes) {
-    Count(items * bytes);
-    return calloc_(items, bytes);
-  }
-  static void* Realloc(void* block, size_t bytes) {
-    Count(bytes);
-    return realloc_(block, bytes);
-  }
-  static SDL_malloc_func malloc_;
-  static SDL_calloc_func calloc_;
-  static SDL_realloc_func realloc_;
-  static SDL_free_func free_;
-};
-
-int SdlAllocations::count = 0;
-size_t SdlAllocations::largest = 0;
-SDL_malloc_func SdlAllocations::malloc_ = nullptr;
-SDL_calloc_func SdlAllocations::calloc_ = nullptr;
-SDL_realloc_func SdlAllocations::realloc_ = nullptr;
-SDL_free_func SdlAllocations::free_ = nullptr;
 
 struct RefusedImage {
   const char* name;
@@ -83,11 +40,16 @@ TEST_P(ImageDecoderRefuses, BeforeAnyDecoderAllocates) {
   ASSERT_FALSE(bytes.empty()) << c.file;
   DecodedImage image;
   std::string error;
-  SdlAllocations allocations;
-  SdlAllocations::count = 0;
-  SdlAllocations::largest = 0;
-  EXPECT_FALSE(DecodeImage(bytes.data(), bytes.size(), kMaxSide, &image, &error));
-  EXPECT_EQ(SdlAllocations::count, 0) << "largest: " << SdlAllocations::largest << " bytes";
+  error.reserve(256);  // so that only the decoding could allocate
+  int count = 0;
+  size_t largest = 0;
+  {
+    AllocationCount allocations;
+    EXPECT_FALSE(DecodeImage(bytes.data(), bytes.size(), kMaxSide, &image, &error));
+    count = allocations.Count();
+    largest = allocations.Largest();
+  }
+  EXPECT_EQ(count, 0) << "largest: " << largest << " bytes";
   EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   EXPECT_TRUE(image.pixels.empty());
 }
@@ -147,16 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
         OverclaimingPng{"PictureOf1GiB", "declares-16384-square.png", 136}),
     RowName());
 
-// The counting allocator sees what SDL_image's JPEG decoder allocates, so a refusal's count of none means
+// The count sees what the JPEG decoder's library allocates for itself, so a refusal's count of none means
 // that no decoder ran.
 TEST(ImageDecoder, DecodesASmallJpegThroughTheCountedAllocator) {
   const std::vector<uint8_t> bytes = ReadData("two-pixels.jpg");
   DecodedImage image;
   std::string error;
-  SdlAllocations allocations;
-  SdlAllocations::count = 0;
-  ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), kMaxSide, &image, &error)) << error;
-  EXPECT_GT(SdlAllocations::count, 0);
+  int count = 0;
+  {
+    AllocationCount allocations;
+    ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), kMaxSide, &image, &error)) << error;
+    count = allocations.Count();
+  }
+  EXPECT_GT(count, 2) << "more than the pixels and a row: the decoder's own";
   EXPECT_EQ(image.width, 2);
   EXPECT_EQ(image.height, 1);
   ASSERT_EQ(image.pixels.size(), 2u);
