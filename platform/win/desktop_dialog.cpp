@@ -1,17 +1,15 @@
 #include "platform/win/desktop_dialog.h"
 
-#include <SDL.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 #include "platform/win/runtime.h"
+#include "platform/win/sdl_box.h"
 
 namespace winport {
 namespace {
@@ -21,11 +19,12 @@ constexpr size_t kMaxAnswer = 4096;  // a button label; anything longer is no an
 // question does.
 const char kNoDisplay[] = "cannot open display";
 
-// How this process shows its dialogs: zenity until it has failed to show one; each way's failure is said
-// once on standard error.
+// How this process shows its dialogs: zenity until it has failed to show one, then SDL's box until it has
+// failed too; each way's failure is said once on standard error.
 struct DialogWays {
   std::mutex mutex;
   bool zenityRefused = false;
+  bool sdlRefused = false;
   bool zenityNoted = false;
   bool sdlNoted = false;
 };
@@ -44,22 +43,32 @@ void Note(bool DialogWays::*noted, const std::string& line) {
   std::fflush(stderr);
 }
 
+void Refuse(bool DialogWays::*refused) {
+  DialogWays& ways = Ways();
+  std::lock_guard<std::mutex> lock(ways.mutex);
+  ways.*refused = true;
+}
+
+bool Refused(bool DialogWays::*refused) {
+  DialogWays& ways = Ways();
+  std::lock_guard<std::mutex> lock(ways.mutex);
+  return ways.*refused;
+}
+
 void RefuseZenity(const std::string& reason) {
-  {
-    DialogWays& ways = Ways();
-    std::lock_guard<std::mutex> lock(ways.mutex);
-    ways.zenityRefused = true;
-  }
+  Refuse(&DialogWays::zenityRefused);
   Note(&DialogWays::zenityNoted, "zenity does not show the dialogs: " + reason);
+}
+
+void RefuseSdl(const std::string& reason) {
+  Refuse(&DialogWays::sdlRefused);
+  Note(&DialogWays::sdlNoted, "SDL's message box cannot be shown either (" + reason +
+                                  "); the dialogs are written here and answered at once");
 }
 
 // zenity's path; empty when it is missing or has failed before.
 std::string ZenityToUse() {
-  {
-    DialogWays& ways = Ways();
-    std::lock_guard<std::mutex> lock(ways.mutex);
-    if (ways.zenityRefused) return {};
-  }
+  if (Refused(&DialogWays::zenityRefused)) return {};
   const std::string program = FindOnPath("zenity");
   if (program.empty()) RefuseZenity("it was not found on PATH");
   return program;
@@ -118,28 +127,17 @@ std::vector<std::string> EnvironmentOf(const DesktopDialog& dialog) {
   return {"XDG_DATA_DIRS=" + folder + ":" + (folders && *folders ? folders : "/usr/local/share:/usr/share")};
 }
 
-std::string FirstLine(const std::string& text) {
-  const size_t start = text.find_first_not_of("\r\n");
-  if (start == std::string::npos) return {};
-  return text.substr(start, text.find_first_of("\r\n", start) - start);
-}
-
-bool IsCrash(int signal) {
-  return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE || signal == SIGABRT ||
-         signal == SIGSYS || signal == SIGTRAP;
-}
-
 // zenity failed to show the dialog when it crashed, ended with a status that is no answer, or said that
 // it cannot open the display. Killed by another signal (a Ctrl-C in the terminal, the session ending), it
 // was shown and is closed.
 bool ShowFailure(const ProgramRun& run, std::string* reason) {
   if (WIFSIGNALED(run.status)) {
-    if (!IsCrash(WTERMSIG(run.status))) return false;
+    if (!EndedByCrash(run)) return false;
     *reason = "it crashed (signal " + std::to_string(WTERMSIG(run.status)) + ")";
     return true;
   }
   const int code = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
-  const std::string said = FirstLine(run.errors);
+  const std::string said = FirstErrorLine(run);
   *reason = "it ended with status " + std::to_string(code) + (said.empty() ? "" : ": " + said);
   if (code == 0) return false;
   if (code == 1) return run.errors.find(kNoDisplay) != std::string::npos;
@@ -159,37 +157,6 @@ size_t AnswerOf(const ProgramRun& run, const DesktopDialog& dialog) {
   return IsQuestion(dialog) ? dialog.dismissing : kDialogClosed;
 }
 
-Uint32 SdlIconFlags(const std::string& icon) {
-  if (icon == "dialog-error") return SDL_MESSAGEBOX_ERROR;
-  if (icon == "dialog-warning") return SDL_MESSAGEBOX_WARNING;
-  return SDL_MESSAGEBOX_INFORMATION;
-}
-
-// False when SDL could show no box.
-bool ShowSdlBox(const DesktopDialog& dialog, size_t* chosen) {
-  std::vector<SDL_MessageBoxButtonData> data;
-  for (size_t i = 0; i < dialog.buttons.size(); ++i) {
-    Uint32 flags = 0;
-    if (i == dialog.accepting) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (i == dialog.dismissing) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    data.push_back(SDL_MessageBoxButtonData{flags, static_cast<int>(i), dialog.buttons[i].c_str()});
-  }
-  const SDL_MessageBoxData box{SdlIconFlags(dialog.icon), nullptr, dialog.title.c_str(), dialog.text.c_str(),
-                               static_cast<int>(data.size()), data.data(), nullptr};
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) return false;
-  *chosen = pressed >= 0 && static_cast<size_t>(pressed) < data.size() ? static_cast<size_t>(pressed) : kDialogClosed;
-  return true;
-}
-
-// SDL draws a box of its own only on an X display that its video opened; elsewhere it would run zenity in
-// turn and take its failure for an answer.
-bool SdlDrawsBoxes() {
-  if (!EnsureSdlVideo()) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver && std::strcmp(driver, "x11") == 0;
-}
-
 void WaitUntilReadable(int fd) {
   pollfd readable = {fd, POLLIN, 0};
   while (fd >= 0 && ::poll(&readable, 1, -1) < 0 && errno == EINTR) {
@@ -204,46 +171,62 @@ ShownDialog::ShownDialog(const DesktopDialog& dialog) : dialog_(dialog) {
     WriteOut(dialog);
     return;
   }
-  const std::string program = ZenityToUse();
-  if (!program.empty()) {
-    zenity_ = std::make_unique<DesktopProgram>();
-    if (zenity_->Start(ArgumentsOf(program, dialog), EnvironmentOf(dialog), kMaxAnswer)) return;
-    zenity_.reset();
-    RefuseZenity("it could not be started");
-  }
-  ShowWithoutZenity();
+  if (!StartZenity()) ShowWithoutZenity();
 }
 
 ShownDialog::~ShownDialog() = default;
 
-int ShownDialog::WaitFd() const { return zenity_ ? zenity_->OutputFd() : -1; }
+int ShownDialog::WaitFd() const { return box_ ? box_->OutputFd() : -1; }
 
 bool ShownDialog::Answered(size_t* chosen) {
-  if (zenity_) {
-    if (!zenity_->TakeOutput()) return false;
+  if (box_) {
+    if (!box_->TakeOutput()) return false;
     ProgramRun run;
-    zenity_->Finish(&run);
-    zenity_.reset();
-    std::string reason;
-    if (ShowFailure(run, &reason)) {
-      RefuseZenity(reason);
-      ShowWithoutZenity();
-    } else {
-      chosen_ = AnswerOf(run, dialog_);
-    }
+    box_->Finish(&run);
+    box_.reset();
+    TakeEnd(run);
   }
   *chosen = chosen_;
-  return !zenity_;
+  return !box_;
+}
+
+bool ShownDialog::StartZenity() {
+  const std::string program = ZenityToUse();
+  if (program.empty()) return false;
+  box_ = std::make_unique<DesktopProgram>();
+  zenity_ = true;
+  if (box_->Start(ArgumentsOf(program, dialog_), EnvironmentOf(dialog_), kMaxAnswer)) return true;
+  box_.reset();
+  RefuseZenity("it could not be started");
+  return false;
 }
 
 void ShownDialog::ShowWithoutZenity() {
-  const bool drawn = SdlDrawsBoxes();
-  if (drawn && ShowSdlBox(dialog_, &chosen_)) return;
-  Note(&DialogWays::sdlNoted, std::string("SDL's message box cannot be shown either (") +
-                                  (drawn ? SDL_GetError() : "no X display for SDL's video") +
-                                  "); the dialogs are written here and answered at once");
-  WriteOut(dialog_);
   chosen_ = kDialogClosed;
+  if (!Refused(&DialogWays::sdlRefused)) {
+    box_ = std::make_unique<DesktopProgram>();
+    zenity_ = false;
+    if (box_->Start(SdlBoxArguments(SdlBoxProgram(), dialog_), {}, kMaxAnswer)) return;
+    box_.reset();
+    RefuseSdl("its program could not be started");
+  }
+  WriteOut(dialog_);
+}
+
+// A box program has ended: its answer, or the next way to show the dialog.
+void ShownDialog::TakeEnd(const ProgramRun& run) {
+  std::string reason;
+  if (zenity_ && !ShowFailure(run, &reason)) {
+    chosen_ = AnswerOf(run, dialog_);
+    return;
+  }
+  if (!zenity_ && SdlBoxShown(run, dialog_, &chosen_, &reason)) return;
+  if (zenity_) {
+    RefuseZenity(reason);
+  } else {
+    RefuseSdl(reason);
+  }
+  ShowWithoutZenity();
 }
 
 size_t RunDesktopDialog(const DesktopDialog& dialog) {

@@ -1,9 +1,9 @@
 #pragma once
 // Dialogs drawn by the desktop: zenity, which renders with the desktop's own fonts (Chinese included)
 // and labels its buttons as told; SDL's message box where zenity is missing or cannot show a dialog (no
-// display it can open, a broken toolkit); where no box can be shown, the texts on standard error. zenity
-// runs as a program of its own, so that the caller keeps serving its windows while the dialog shows; it
-// dies with the program. Internal to the window layer.
+// display it can open, a broken toolkit); where no box can be shown, the texts on standard error. Either
+// box runs as a program of its own (SDL's is winport-sdl-box, sdl_box.h), so that the caller keeps serving
+// its windows while the dialog shows; it dies with the program. Internal to the window layer.
 
 #include <memory>
 #include <string>
@@ -30,8 +30,10 @@ constexpr size_t kDialogClosed = static_cast<size_t>(-1);
 // A dialog on the screen until it is answered or the object goes, which closes it. Headless, or whenever
 // $WINPORT_MESSAGEBOX_ANSWER is set (tests answer every dialog), it writes title and text to standard error
 // and is answered at once with kDialogClosed. A question's dismissing button also answers Escape and the
-// close box. zenity's failure to show the dialog is told from an answer and said once on standard error;
-// SDL's box then shows it and is answered before Answered returns (the caller serves nothing meanwhile).
+// close box. A box whose program was ended by a signal (the terminal's Ctrl-C to the program's group, the
+// session's end) is closed. zenity's failure to show the dialog is told from an answer and said once on
+// standard error, and SDL's box shows it instead; SDL's failure is said once, and the texts go to standard
+// error. A way that failed is not tried again by this process.
 class ShownDialog {
  public:
   explicit ShownDialog(const DesktopDialog& dialog);
@@ -45,10 +47,13 @@ class ShownDialog {
   bool Answered(size_t* chosen);
 
  private:
+  bool StartZenity();
   void ShowWithoutZenity();
+  void TakeEnd(const ProgramRun& run);
 
   DesktopDialog dialog_;
-  std::unique_ptr<DesktopProgram> zenity_;  // while zenity shows the dialog: not answered yet
+  std::unique_ptr<DesktopProgram> box_;  // while a box program shows the dialog: not answered yet
+  bool zenity_ = false;                  // the box program is zenity, else SDL's
   size_t chosen_ = kDialogClosed;
 };
 

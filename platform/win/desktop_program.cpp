@@ -58,9 +58,15 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 // Runs in the child between fork and exec: only calls that are safe after forking a threaded process.
-// The child is killed when the thread that started it ends (the program killed included).
+// The child is killed when the thread that started it ends (the program killed included). It ends on the
+// terminal's Ctrl-C and the session's SIGTERM, whatever its program does with them: a signal ignored or
+// blocked here would stay so across exec.
 [[noreturn]] void ExecProgram(pid_t parent, int output, int errors, char* const* argv, char* const* envp) {
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(kExecFailed);
+  struct sigaction byDefault = {};
+  byDefault.sa_handler = SIG_DFL;
+  ::sigaction(SIGINT, &byDefault, nullptr);
+  ::sigaction(SIGTERM, &byDefault, nullptr);
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -136,11 +142,13 @@ void DesktopProgram::Finish(ProgramRun* run) {
   Close();
 }
 
+// Its output is not read to the end: a child of the program (SDL's box is one) may hold it a while longer.
 void DesktopProgram::Kill() {
   if (pid_ >= 0) {
     ::kill(pid_, SIGKILL);
-    ProgramRun ignored;
-    Finish(&ignored);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
   }
   Close();
 }
@@ -149,6 +157,19 @@ void DesktopProgram::Close() {
   if (output_ >= 0) ::close(output_);
   if (errors_ >= 0) ::close(errors_);
   output_ = errors_ = -1;
+}
+
+bool EndedByCrash(const ProgramRun& run) {
+  if (!WIFSIGNALED(run.status)) return false;
+  const int signal = WTERMSIG(run.status);
+  return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE || signal == SIGABRT ||
+         signal == SIGSYS || signal == SIGTRAP;
+}
+
+std::string FirstErrorLine(const ProgramRun& run) {
+  const size_t start = run.errors.find_first_not_of("\r\n");
+  if (start == std::string::npos) return {};
+  return run.errors.substr(start, run.errors.find_first_of("\r\n", start) - start);
 }
 
 bool RunDesktopProgram(const std::vector<std::string>& argv, size_t outputLimit, ProgramRun* run) {

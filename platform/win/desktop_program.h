@@ -15,6 +15,11 @@ struct ProgramRun {
   std::string errors;  // the beginning of what it wrote on standard error
 };
 
+// Whether the program was ended by a signal of a fault (a crash), rather than one sent to end it.
+bool EndedByCrash(const ProgramRun& run);
+// The first line that the program wrote on standard error; empty when it wrote none.
+std::string FirstErrorLine(const ProgramRun& run);
+
 // A program started and not yet waited for. Its standard output comes through OutputFd(), so that a
 // caller can wait for it beside other things; standard error is kept aside (a toolkit's warnings are no
 // output of the program, but they tell why it failed). The program is killed when the thread that started
@@ -38,7 +43,7 @@ class DesktopProgram {
   bool TakeOutput();
   // Takes the rest of the output, waits for the end and gives what the program left.
   void Finish(ProgramRun* run);
-  // Kills the program and waits for its end.
+  // Kills the program and waits for its end (not for its output, which a child of the program may hold).
   void Kill();
 
  private:

@@ -31,10 +31,9 @@ void InstallDialogTemplate(WORD id, const DialogTemplate& dialog);
 // Shows the dialog installed under MAKEINTRESOURCEA(id) and returns the value given to EndDialog;
 // -1 when there is no such template. While it shows, the calling thread's messages are dispatched as by
 // a message loop (without accelerators): its other windows keep their timers, input and repaint. WM_QUIT
-// closes the dialog and is posted again for the thread's own loop; the result is then 0 unless EndDialog
-// gave one. Headless, or with $WINPORT_MESSAGEBOX_ANSWER set, the caption and texts go to standard error
-// and the dialog is closed at once (IDCANCEL). Where the desktop's dialog cannot be shown and SDL's box
-// shows it, the thread waits for the box without dispatching (SDL's box cannot be watched).
+// closes the dialog, whether zenity or SDL's box shows it, and is posted again for the thread's own loop;
+// the result is then 0 unless EndDialog gave one. Headless, or with $WINPORT_MESSAGEBOX_ANSWER set, the
+// caption and texts go to standard error and the dialog is closed at once (IDCANCEL).
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
 
 // Ends the dialog once its procedure returns; DialogBoxParamA returns result.

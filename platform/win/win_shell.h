@@ -32,7 +32,8 @@ constexpr int IDNO = 7;
 
 // Text and caption in code page 936 (a null caption is "错误", as on Windows). With a display: the
 // desktop's dialog (zenity, drawn with the desktop's fonts, buttons labelled 确定, 取消, 是, 否, ...),
-// else SDL's message box; the calling thread handles no messages until it is answered. Headless
+// else SDL's message box (a helper program too); the calling thread handles no messages until it is
+// answered. A box ended by a signal (Ctrl-C to the program's group) counts as closed. Headless
 // (SDL_VIDEODRIVER offscreen or dummy, or no display), or whenever $WINPORT_MESSAGEBOX_ANSWER is set:
 // writes caption and text to standard error as UTF-8 and returns at once: IDOK for a plain box, the
 // declining answer for a question (IDCANCEL, IDNO, IDABORT), unless $WINPORT_MESSAGEBOX_ANSWER (ok,

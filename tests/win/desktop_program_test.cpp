@@ -1,5 +1,6 @@
 // Desktop helper programs: an argv reaches the program word for word, its output and status come back,
-// a locale that is not UTF-8 is replaced, and the program does not outlive the program that started it.
+// a locale that is not UTF-8 is replaced, the program ends on the stop signals whatever its starter does
+// with them, and it does not outlive the program that started it.
 
 #include "platform/win/desktop_program.h"
 
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -132,6 +134,75 @@ TEST(DesktopProgram, TheProgramEndsWithTheProgramThatStartedIt) {
   for (int i = 0; i < 1000 && Alive(program); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(Alive(program)) << "the program outlived its starter";
   if (Alive(program)) ::kill(program, SIGKILL);
+}
+
+// The signal ignored for a while by this test program, as a program that keeps its terminal's Ctrl-C to
+// itself does (a signal ignored at exec stays ignored in the program started).
+class IgnoredSignal {
+ public:
+  explicit IgnoredSignal(int signal) : signal_(signal) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(signal_, &ignore, &before_);
+  }
+  ~IgnoredSignal() { ::sigaction(signal_, &before_, nullptr); }
+  IgnoredSignal(const IgnoredSignal&) = delete;
+  IgnoredSignal& operator=(const IgnoredSignal&) = delete;
+
+ private:
+  int signal_;
+  struct sigaction before_ = {};
+};
+
+// The process id that a program started by the test writes into the file; -1 when none comes.
+pid_t PidWrittenTo(const std::string& file) {
+  std::string pid;
+  Within(10000, [&] { return !(pid = ReadWholeFile(file)).empty() && pid.back() == '\n'; }, 5);
+  return pid.empty() ? -1 : static_cast<pid_t>(std::stol(pid));
+}
+
+struct StopCase {
+  const char* name;
+  int signal;
+};
+
+class DesktopProgramStop : public ::testing::TestWithParam<StopCase> {};
+
+// A box must close on the terminal's Ctrl-C to the job and on the session's SIGTERM, even when its
+// starter ignores them.
+TEST_P(DesktopProgramStop, TheProgramEndsOnTheSignalThatItsStarterIgnores) {
+  TempFolder temp("desktop-program");
+  const std::string pidFile = temp.Path() + "/pid";
+  winport::DesktopProgram program;
+  {
+    const IgnoredSignal ignored(GetParam().signal);
+    ASSERT_TRUE(program.Start({"/bin/sh", "-c", "echo $$ > '" + pidFile + "'; exec sleep 30"}, {}, 4096));
+  }
+  const pid_t pid = PidWrittenTo(pidFile);
+  ASSERT_GT(pid, 0);
+  ::kill(pid, GetParam().signal);
+  ASSERT_TRUE(Within(5000, [&] { return program.TakeOutput(); }, 5)) << "the signal was ignored";
+  ProgramRun run;
+  program.Finish(&run);
+  ASSERT_TRUE(WIFSIGNALED(run.status));
+  EXPECT_EQ(WTERMSIG(run.status), GetParam().signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DesktopProgramStop,
+                         ::testing::Values(StopCase{"interrupt", SIGINT}, StopCase{"terminate", SIGTERM}), RowName());
+
+// A box closed by its program (a quit while it shows) is gone at once, even when a child of the box
+// program still holds its output: SDL's box is such a child, and dies a moment after.
+TEST(DesktopProgram, KillDoesNotWaitForAChildThatHoldsTheOutput) {
+  TempFolder temp("desktop-program");
+  const std::string pidFile = temp.Path() + "/pid";
+  winport::DesktopProgram program;
+  ASSERT_TRUE(program.Start({"/bin/sh", "-c", "sleep 30 & echo $! > '" + pidFile + "'; exec sleep 30"}, {}, 4096));
+  const pid_t child = PidWrittenTo(pidFile);
+  ASSERT_GT(child, 0);
+  std::future<void> killed = std::async(std::launch::async, [&] { program.Kill(); });
+  EXPECT_EQ(killed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ::kill(child, SIGKILL);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Message boxes as a user sees them on an X desktop: the real box of a separate program on a private
 // Xvfb server, read back from the screen. The text must be the Chinese glyphs (found by correlation
 // with the same text rendered in the desktop's face), the buttons labelled as a Chinese system
-// labels them, and each button, Enter and Escape give the box type's answers.
+// labels them, and each button, Enter and Escape give the box type's answers. Where zenity is missing,
+// SDL's box stands in, drawn by the window layer's box program; either box ends with its program.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -54,7 +55,8 @@ class MessageBoxScreenTest : public ::testing::Test {
   ChildProcess::Options BoxOptions(std::vector<std::string> extra = {}) const {
     ChildProcess::Options options;
     options.environment = {"DISPLAY=" + server_->Name(), "SDL_VIDEODRIVER=x11",
-                           DesktopFontsEnvironment(folder_->Path())};
+                           DesktopFontsEnvironment(folder_->Path()),
+                           "WINPORT_SDL_BOX=" + FromProgramFolder(SDL_BOX_PATH)};
     options.environment.insert(options.environment.end(), extra.begin(), extra.end());
     options.outputFile = folder_->Path() + "/box.out";
     return options;
@@ -211,19 +213,48 @@ TEST_F(MessageBoxScreenTest, WhereNoBoxCanBeShownTheTextIsWrittenOutAndTheBoxDec
   EXPECT_EQ(Count(Output(), "SDL's message box cannot be shown either"), 1u) << Output();
 }
 
-// zenity killed by a signal (the terminal's Ctrl-C reaches the whole process group) had shown the box,
-// which is now closed: no other box comes up in its place.
-TEST_F(MessageBoxScreenTest, AZenityEndedByASignalClosesTheBox) {
+// The two programs that draw a box: zenity, and SDL's box program where zenity is not on PATH.
+struct BoxWay {
+  const char* name;
+  bool zenity;
+};
+
+class MessageBoxWayTest : public MessageBoxScreenTest, public ::testing::WithParamInterface<BoxWay> {
+ protected:
+  bool ShowQuestion(ChildProcess* box) {
+    if (GetParam().zenity) return Show(box, MB_YESNO, kLoadFailure);
+    return Show(box, MB_YESNO, kLoadFailure, {"PATH=" + folder_->Path()});
+  }
+};
+
+// The box program killed by a signal (the terminal's Ctrl-C reaches the whole process group) had shown
+// the box, which is now closed: no other box comes up in its place.
+TEST_P(MessageBoxWayTest, ABoxProgramEndedByASignalClosesTheBox) {
   ChildProcess box;
-  ASSERT_TRUE(Show(&box, MB_YESNO, kLoadFailure));
-  ASSERT_GT(WaitForBox().width, 0);
+  ASSERT_TRUE(ShowQuestion(&box));
+  ASSERT_GT(WaitForBox().width, 0) << Output();
   const std::string children = ReadWholeFile("/proc/" + std::to_string(box.Pid()) + "/task/" +
                                              std::to_string(box.Pid()) + "/children");
-  ASSERT_FALSE(children.empty()) << "zenity runs as the program's child";
+  ASSERT_FALSE(children.empty()) << "the box runs as the program's child";
   ::kill(static_cast<pid_t>(std::stol(children)), SIGINT);
   EXPECT_EQ(box.Wait(kLimitMs), IDNO) << Output();
-  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs"), 0u) << Output();
+  EXPECT_EQ(Count(Output(), "zenity does not show the dialogs"), GetParam().zenity ? 0u : 1u) << Output();
+  EXPECT_EQ(Count(Output(), "SDL's message box cannot be shown"), 0u) << Output();
+  EXPECT_TRUE(Within(kLimitMs, [&] { return client_->FindWindowNamed(kCaption).width == 0; }, 50));
 }
+
+// A box must not outlive its program: a killed game takes its box along.
+TEST_P(MessageBoxWayTest, TheBoxGoesWhenItsProgramIsKilled) {
+  ChildProcess box;
+  ASSERT_TRUE(ShowQuestion(&box));
+  ASSERT_GT(WaitForBox().width, 0) << Output();
+  box.Signal(SIGKILL);
+  box.Wait(kLimitMs);
+  EXPECT_TRUE(Within(kLimitMs, [&] { return client_->FindWindowNamed(kCaption).width == 0; }, 50));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MessageBoxWayTest,
+                         ::testing::Values(BoxWay{"Zenity", true}, BoxWay{"SdlBoxProgram", false}), RowName());
 
 // The check tells the right glyphs from other ink: another Chinese text on the same box, and the
 // Latin garbage that a box drawn with X core fonts shows in place of the Chinese.
@@ -244,16 +275,6 @@ TEST_F(MessageBoxScreenTest, TheCheckRefusesOtherTextAndGarbage) {
     for (int x = 0; x < garbage.width; ++x) page.pixels[static_cast<size_t>(y + 20) * page.width + x + 20] = garbage.At(x, y);
   }
   EXPECT_LT(FindRuns(page, kLoadFailure, kMinTextSize, kMaxTextSize, Face::kChinese).score, 0.6);
-}
-
-// A box must not outlive its program: a killed game takes its box along.
-TEST_F(MessageBoxScreenTest, TheBoxGoesWhenItsProgramIsKilled) {
-  ChildProcess box;
-  ASSERT_TRUE(Show(&box, MB_YESNO, kLoadFailure));
-  ASSERT_GT(WaitForBox().width, 0);
-  box.Signal(SIGKILL);
-  box.Wait(kLimitMs);
-  EXPECT_TRUE(Within(kLimitMs, [&] { return client_->FindWindowNamed(kCaption).width == 0; }, 50));
 }
 
 // The test setting answers on a desktop too, at once and without a window.

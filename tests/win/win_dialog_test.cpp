@@ -131,21 +131,31 @@ TEST_F(DialogBoxTest, AnUnknownTemplateGivesMinusOneWithoutRunningTheProcedure) 
   EXPECT_FALSE(EndDialog(reinterpret_cast<HWND>(uintptr_t{0x4321}), 1));
 }
 
-// A desktop whose dialog program (a stand-in for zenity that notes its process id and waits) shows the
-// dialog until it is killed.
-class DesktopDialogBoxTest : public DialogBoxTest {
+// A desktop whose box program, a stand-in for zenity or for SDL's box program (zenity then missing), notes
+// its process id and answers by itself after a few seconds as a box closed without a button does. That
+// answer ends the dialog: a modal loop that stopped serving the thread fails in seconds, not at CTest's limit.
+struct BoxProgram {
+  const char* name;
+  bool zenity;
+  int closedStatus;  // zenity's for a closed box; SDL's box program exits 0 and prints no button
+};
+
+class DesktopDialogBoxTest : public DialogBoxTest, public ::testing::WithParamInterface<BoxProgram> {
  protected:
   void SetUp() override {
     DialogBoxTest::SetUp();
-    std::ofstream(folder_.Path() + "/zenity") << "#!/bin/sh\necho $$ > '" << PidFile() << "'\nexec sleep 30\n";
-    ::chmod((folder_.Path() + "/zenity").c_str(), 0755);
+    std::ofstream(program_) << "#!/bin/sh\necho $$ > '" << PidFile() << "'\n/bin/sleep 5\nexit "
+                            << GetParam().closedStatus << "\n";
+    ::chmod(program_.c_str(), 0755);
   }
 
   std::string PidFile() const { return folder_.Path() + "/pid"; }
 
  private:
   TempFolder folder_{"desktop-dialog"};
-  const ScopedEnv path_{"PATH", (folder_.Path() + ":/usr/bin:/bin").c_str()};
+  const std::string program_ = folder_.Path() + (GetParam().zenity ? "/zenity" : "/sdl-box");
+  const ScopedEnv path_{"PATH", folder_.Path().c_str()};
+  const ScopedEnv box_{"WINPORT_SDL_BOX", program_.c_str()};
   const ScopedEnv display_{"DISPLAY", ":0"};
   const ScopedEnv video_{"SDL_VIDEODRIVER", nullptr};
   const ScopedEnv answer_{"WINPORT_MESSAGEBOX_ANSWER", nullptr};
@@ -162,7 +172,7 @@ LRESULT CountTicks(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The thread's timers go on while the dialog shows; the quit they post closes the dialog, whose program
 // is gone, and reaches the thread's own message loop.
-TEST_F(DesktopDialogBoxTest, TheThreadIsServedWhileTheDialogShowsAndAQuitClosesIt) {
+TEST_P(DesktopDialogBoxTest, TheThreadIsServedWhileTheDialogShowsAndAQuitClosesIt) {
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = CountTicks;
@@ -186,5 +196,10 @@ TEST_F(DesktopDialogBoxTest, TheThreadIsServedWhileTheDialogShowsAndAQuitClosesI
   EXPECT_EQ(msg.wParam, 7u);
   DestroyWindow(window);
 }
+
+// zenity first: once it is found missing, this process shows no dialog with it again.
+INSTANTIATE_TEST_SUITE_P(Programs, DesktopDialogBoxTest,
+                         ::testing::Values(BoxProgram{"Zenity", true, 1}, BoxProgram{"SdlBoxProgram", false, 0}),
+                         RowName());
 
 }  // namespace
