@@ -85,8 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "JPEG: Corrupt JPEG data"},
         // 16384 x 16384 one-bit grey (1 GiB decoded) from 33 KiB of noise: enough for the check of the
         // data's length, which a sound picture of zeros of that size passes with as few bytes.
-        DamagedPicture{"OneBitPngOfNoiseDeclaring16384Square", [] { return NoisyOneBitPng(16384, 33 * 1024); },
-                       "PNG: "}),
+        DamagedPicture{"OneBitPngOfNoiseDeclaring16384Square",
+                       [] { return NoisyOneBitPng(16384, 33 * 1024, false); }, "PNG: "},
+        // Interlaced, it is read into a block for the whole picture, which costs what its passes reached.
+        DamagedPicture{"InterlacedOneBitPngOfNoiseDeclaring16384Square",
+                       [] { return NoisyOneBitPng(16384, 33 * 1024, true); }, "PNG: "}),
     RowName());
 
 // A surface's pixels as ARGB values, top row first.

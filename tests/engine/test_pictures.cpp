@@ -197,12 +197,13 @@ std::vector<uint8_t> JpegWithCorruptScan(const std::vector<uint8_t>& jpeg) {
   return corrupt;
 }
 
-std::vector<uint8_t> NoisyOneBitPng(int side, size_t dataBytes) {
+std::vector<uint8_t> NoisyOneBitPng(int side, size_t dataBytes, bool interlaced) {
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
   PutBe32(&header, static_cast<uint32_t>(side));
   PutBe32(&header, static_cast<uint32_t>(side));
-  header.insert(header.end(), {1, 0, 0, 0, 0});  // one-bit grey, deflate, adaptive filters, not interlaced
+  // One-bit grey, deflate, adaptive filters.
+  header.insert(header.end(), {1, 0, 0, 0, static_cast<uint8_t>(interlaced ? 1 : 0)});
   PutChunk(&png, "IHDR", header);
   std::vector<uint8_t> data = {0x78, 0x9C};
   uint32_t state = 12345;

@@ -44,7 +44,7 @@ std::vector<uint8_t> JpegWithCorruptScan(const std::vector<uint8_t>& jpeg);
 
 // A whole PNG of one-bit grey, side x side pixels, whose image data is a zlib header and `dataBytes` of
 // noise: enough bytes that deflate could fill the picture, yet nothing a decoder can inflate for long.
-std::vector<uint8_t> NoisyOneBitPng(int side, size_t dataBytes);
+std::vector<uint8_t> NoisyOneBitPng(int side, size_t dataBytes, bool interlaced);
 
 // The PNG with its image data cut to its first `keep` bytes, in one chunk: the file stays whole.
 std::vector<uint8_t> PngWithImageDataCut(const std::vector<uint8_t>& png, size_t keep);

@@ -98,7 +98,7 @@ std::vector<DamagedSeed> DamagedSeeds() {
       {"jpeg/cut-to-a-tenth.jpg", FirstPart(jpeg, jpeg.size() / 10)},
       {"jpeg/corrupt-scan.jpg", JpegWithCorruptScan(jpeg)},
       {"jpeg/progressive-cut-declaring-1024.jpg", JpegCutDeclaring(progressive, progressive.size() / 3, kMaxSide)},
-      {"png/noise-one-bit-declaring-1024.png", NoisyOneBitPng(kMaxSide, 2048)},
+      {"png/noise-one-bit-declaring-1024.png", NoisyOneBitPng(kMaxSide, 2048, false)},
       {"png/image-data-cut.png", PngWithImageDataCut(plain, plain.size() / 3)},
       {"png/interlaced-image-data-cut.png", PngWithImageDataCut(interlaced, interlaced.size() / 3)},
   };
