@@ -1,9 +1,5 @@
 #include "tests/engine/allocation_count.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
-#endif
-
 namespace {
 
 // Plain data, so that reaching it from inside malloc runs no initialisation that could allocate.
@@ -24,6 +20,10 @@ void Note(size_t bytes) {
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+
+// The sanitizer runtime's, declared here as GCC ships no header of it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, size_t),
+                                                         void (*onRelease)(const volatile void*));
 
 namespace {
 

@@ -114,7 +114,7 @@ TEST_P(ImageDecoderSoundJpeg, DecodesToThePixelsSdlImageGives) {
   DecodedImage image;
   std::string error;
   ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), kMaxSide, &image, &error)) << error;
-  SDL_Surface* surface = IMG_LoadJPG_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+  SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   ASSERT_NE(surface, nullptr) << IMG_GetError();
   EXPECT_EQ(image.width, surface->w);
   EXPECT_EQ(image.height, surface->h);
