@@ -1,16 +1,19 @@
 // The pet's About box as a user opens it on an X desktop: a click on the pet, then Alt+"/", shows
 // the dialog "关于" with the program's icon, "Tallowin Version 1.0" and a "确定" button, read back from
 // the screen of a private Xvfb server; the pet lives on while it is open and after it is closed, keeps on
-// top, watches the hall window and ends on SIGTERM, taking the box along. The pet's start-up error box is
-// as readable.
+// top, watches the hall window and ends on SIGTERM, taking the box along, whether zenity or SDL's box
+// (zenity missing) shows it. The pet's start-up error box is as readable.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "tests/pet/pet_desktop_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/screen_text.h"
 
 namespace {
@@ -21,10 +24,13 @@ const char kAboutCaption[] = u8"关于";
 
 class PetAboutTest : public PetDesktopFixture<1024, 768> {
  protected:
-  // On the X video driver, so that the start-up error shows as on a desktop.
-  bool StartPet(ChildProcess* pet, bool withTitle = true) {
+  // On the X video driver, so that the start-up error shows as on a desktop. It leads a process group of
+  // its own, so that whatever it started is found by the group.
+  bool StartPet(ChildProcess* pet, bool withTitle = true, bool withZenity = true) {
     ChildProcess::Options options = PetOptions("x11");
     options.environment.push_back(DesktopFontsEnvironment(folder_->Path()));
+    if (!withZenity) options.environment.push_back("PATH=" + folder_->Path());
+    options.ownGroup = true;
     if (!withTitle) return pet->Start({FromProgramFolder(TALLOWIN_PATH)}, options);
     return pet->Start({FromProgramFolder(TALLOWIN_PATH), "/Title:" + hallTitle_}, options);
   }
@@ -34,12 +40,13 @@ class PetAboutTest : public PetDesktopFixture<1024, 768> {
     return window ? client_->Geometry(window) : WindowGeometry{};
   }
 
-  // The dialog once it is drawn (mapped, it shows its bare background first).
-  WindowGeometry WaitForDialog(const char* caption = kAboutCaption) {
+  // The dialog once it is drawn (mapped, it shows its bare background first); SDL's box, whose texts are
+  // not in the desktop's face, once it is mapped.
+  WindowGeometry WaitForDialog(const char* caption = kAboutCaption, bool inDesktopFace = true) {
     WindowGeometry dialog;
     WaitUntil([&] {
       dialog = client_->FindWindowNamed(caption);
-      return dialog.width > 0 && Find(dialog, u8"确定").score > kReadable;
+      return dialog.width > 0 && (!inDesktopFace || Find(dialog, u8"确定").score > kReadable);
     });
     return dialog;
   }
@@ -56,19 +63,37 @@ class PetAboutTest : public PetDesktopFixture<1024, 768> {
   }
 
   // The pet on the screen with its About box showing; false (with the reason given) when either is not.
-  bool OpenAbout(ChildProcess* pet, WindowGeometry* at, WindowGeometry* about) {
-    if (!StartPet(pet)) return false;
+  bool OpenAbout(ChildProcess* pet, WindowGeometry* at, WindowGeometry* about, bool withZenity = true) {
+    if (!StartPet(pet, true, withZenity)) return false;
     *at = WaitForPet(pet);
     EXPECT_GT(at->width, 0) << PetOutput();
     if (at->width == 0) return false;
     PressSlashOnThePet(*at, true);
-    *about = WaitForDialog();
+    *about = WaitForDialog(kAboutCaption, withZenity);
     EXPECT_GT(about->width, 0) << PetOutput();
     return about->width > 0;
   }
 
   bool AboutBoxGone() { return client_->FindWindowNamed(kAboutCaption).width == 0; }
+
+  // Nothing of the pet is left: no process of its group (a box program, a copy of the pet), no box and
+  // no pet window on the screen.
+  void ExpectNothingLeft(ChildProcess* pet) {
+    EXPECT_TRUE(WaitUntil([&] { return ::kill(-pet->Pid(), 0) != 0 && errno == ESRCH; }, 3000))
+        << "a process of the pet is left";
+    EXPECT_TRUE(WaitUntil([&] { return AboutBoxGone(); }, 3000)) << "no box is left on the screen";
+    EXPECT_EQ(client_->FindWindowOf(pet->Pid()), 0u) << "nor the pet";
+    if (::kill(-pet->Pid(), 0) == 0) ::kill(-pet->Pid(), SIGKILL);
+  }
 };
+
+// The program that draws the About box: zenity, or SDL's box program where zenity is missing.
+struct BoxWay {
+  const char* name;
+  bool zenity;
+};
+
+class PetAboutWayTest : public PetAboutTest, public ::testing::WithParamInterface<BoxWay> {};
 
 // The pet's face: its warm body colour, and the dark of its eyes.
 bool IsBody(uint32_t rgb) {
@@ -108,24 +133,26 @@ TEST_F(PetAboutTest, WhileTheBoxShowsThePetComesBackAboveAWindowMappedOverIt) {
 }
 
 // The hall watchdog runs on: without the hall window the pet quits as it always does, and its box goes.
-TEST_F(PetAboutTest, WhileTheBoxShowsThePetQuitsWithoutTheHallWindowAndTakesTheBoxAlong) {
+TEST_P(PetAboutWayTest, WhileTheBoxShowsThePetQuitsWithoutTheHallWindowAndTakesTheBoxAlong) {
   ChildProcess pet;
   WindowGeometry at, about;
-  ASSERT_TRUE(OpenAbout(&pet, &at, &about));
+  ASSERT_TRUE(OpenAbout(&pet, &at, &about, GetParam().zenity));
   hall_.reset();
   EXPECT_EQ(pet.Wait(kLimitMs), 0) << PetOutput();
-  EXPECT_TRUE(WaitUntil([&] { return AboutBoxGone(); }, 3000)) << "no box is left on the screen";
+  ExpectNothingLeft(&pet);
 }
 
-TEST_F(PetAboutTest, WhileTheBoxShowsSigtermEndsThePetAndTheBox) {
+TEST_P(PetAboutWayTest, WhileTheBoxShowsSigtermEndsThePetAndTheBox) {
   ChildProcess pet;
   WindowGeometry at, about;
-  ASSERT_TRUE(OpenAbout(&pet, &at, &about));
+  ASSERT_TRUE(OpenAbout(&pet, &at, &about, GetParam().zenity));
   pet.Signal(SIGTERM);
   EXPECT_EQ(pet.Wait(kLimitMs), 0) << PetOutput();
-  EXPECT_TRUE(WaitUntil([&] { return AboutBoxGone(); }, 3000)) << "no box is left on the screen";
-  EXPECT_EQ(client_->FindWindowOf(pet.Pid()), 0u) << "nor the pet";
+  ExpectNothingLeft(&pet);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, PetAboutWayTest,
+                         ::testing::Values(BoxWay{"Zenity", true}, BoxWay{"SdlBoxProgram", false}), RowName());
 
 TEST_F(PetAboutTest, AltSlashOpensTheAboutBoxAndItsButtonClosesIt) {
   ChildProcess pet;
