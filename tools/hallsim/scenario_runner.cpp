@@ -149,13 +149,12 @@ void ScenarioRunner::EndProgram(int graceMs) {
   // takes it gets the while again to end. A game that has not connected yet gets the close as soon as it
   // does, within the while; one whose channel is already gone is on its way out (it closed the link, or
   // was signalled with hallsim by a terminal's Ctrl-C) and gets the while to end by itself.
-  int64_t deadline = NowMs() + graceMs;
   bool closeTried = false;
-  while (program_->Running() && NowMs() < deadline) {
+  for (int waited = 0; waited < graceMs && program_->Running(); waited += kPumpSliceMs) {
     if (!closeTried && link_->GameChannel()) {
       closeTried = true;
       if (link_->Send(IpcMainControl, IpcCloseGame, {}, graceMs)) {
-        deadline = NowMs() + graceMs;
+        waited = 0;
       } else if (link_->Hung()) {
         log_->Note("the game did not take the close within " + std::to_string(graceMs) + " ms");
         break;
