@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     buttons.push_back(SDL_MessageBoxButtonData{flags, static_cast<int>(i), argv[kArgumentsBeforeButtons + i]});
   }
 
-  BoxProgram();
+  BoxProgram();  // taken before SDL forks its copy, which compares it with its parent
   ::pthread_atfork(nullptr, nullptr, DieWithThisProgram);
   // SDL's handlers would turn SIGINT and SIGTERM into events that nobody reads here. X11 only: elsewhere
   // SDL would run zenity in turn, which its program has already tried.
