@@ -84,19 +84,17 @@ void PngWarning(png_structp, png_const_charp) {}
 // What the reading of a PNG writes into besides the picture: kept by the caller, as libpng leaves the
 // reading frames by longjmp, which would skip their destructors.
 struct PngBuffers {
-  std::vector<uint32_t> row;
   std::unique_ptr<uint32_t[]> picture;
   std::vector<png_bytep> rows;
 };
 
-// Each row is final once read: it is stored at the end of a buffer reserved, not sized, for the picture,
-// so that a picture whose data turns out damaged has cost only the rows it held.
-void ReadRowByRow(png_structp png, png_uint_32 width, png_uint_32 height, DecodedImage* out, PngBuffers* buffers) {
+// Each row is final once read: it is decoded in its place at the end of a buffer reserved, not sized, for
+// the picture, so that a picture whose data turns out damaged has cost only the rows it held.
+void ReadRowByRow(png_structp png, png_uint_32 width, png_uint_32 height, DecodedImage* out) {
   out->pixels.reserve(static_cast<size_t>(width) * height);
-  buffers->row.resize(width);
   for (png_uint_32 y = 0; y < height; ++y) {
-    png_read_row(png, reinterpret_cast<png_bytep>(buffers->row.data()), nullptr);
-    out->pixels.insert(out->pixels.end(), buffers->row.begin(), buffers->row.end());
+    out->pixels.resize(out->pixels.size() + width);
+    png_read_row(png, reinterpret_cast<png_bytep>(out->pixels.data() + static_cast<size_t>(y) * width), nullptr);
   }
 }
 
@@ -132,7 +130,7 @@ bool ReadPng(png_structp png, png_infop info, int maxSide, DecodedImage* out, Pn
   if (interlaced) {
     ReadInterlaced(png, width, height, out, buffers);
   } else {
-    ReadRowByRow(png, width, height, out, buffers);
+    ReadRowByRow(png, width, height, out);
   }
   png_read_end(png, nullptr);
   out->width = static_cast<int>(width);

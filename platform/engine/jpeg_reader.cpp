@@ -3,7 +3,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <new>
-#include <vector>
 
 #include <jpeglib.h>  // needs size_t and FILE declared first
 #include <jerror.h>
@@ -65,11 +64,11 @@ J_COLOR_SPACE OutputSpace(const jpeg_decompress_struct& info) {
   return info.num_components == 4 ? JCS_CMYK : JCS_EXT_BGRA;
 }
 
-// No object with a destructor lives in this frame: libjpeg leaves it by longjmp on errors. The buffers
-// belong to the caller. The pixels' buffer is reserved, not sized, so that its pages are touched only by
-// the rows that decode.
+// No object with a destructor lives in this frame: libjpeg leaves it by longjmp on errors. The pixels'
+// buffer belongs to the caller; it is reserved, not sized, so that its pages are touched only by the rows
+// that decode, each decoded in its place.
 bool ReadJpeg(jpeg_decompress_struct* info, JpegErrors* errors, jpeg_source_mgr* source, int maxSide,
-              DecodedImage* out, std::vector<uint32_t>* row) {
+              DecodedImage* out) {
   if (setjmp(errors->jump)) return false;
   jpeg_create_decompress(info);
   info->src = source;  // after the creation, which clears all but the error manager
@@ -83,11 +82,10 @@ bool ReadJpeg(jpeg_decompress_struct* info, JpegErrors* errors, jpeg_source_mgr*
   if (info->output_components != 4) ERREXIT(info, JERR_CONVERSION_NOTIMPL);  // the rows hold four bytes a pixel
   const size_t width = info->output_width;
   out->pixels.reserve(width * info->output_height);
-  row->resize(width);
   while (info->output_scanline < info->output_height) {
-    JSAMPROW rowStart = reinterpret_cast<JSAMPROW>(row->data());
-    if (jpeg_read_scanlines(info, &rowStart, 1) != 1) ERREXIT(info, JERR_INPUT_EOF);
-    out->pixels.insert(out->pixels.end(), row->begin(), row->end());
+    out->pixels.resize(out->pixels.size() + width);
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(out->pixels.data() + out->pixels.size() - width);
+    if (jpeg_read_scanlines(info, &row, 1) != 1) ERREXIT(info, JERR_INPUT_EOF);
   }
   jpeg_finish_decompress(info);
   out->width = static_cast<int>(info->output_width);
@@ -104,10 +102,9 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, DecodedImage* out
   errors.manager.error_exit = &Refuse;
   errors.manager.emit_message = &RefuseOnWarning;
   jpeg_source_mgr source = MemorySource(data, size);
-  std::vector<uint32_t> row;
   bool ok = false;
   try {
-    ok = ReadJpeg(&info, &errors, &source, maxSide, out, &row);
+    ok = ReadJpeg(&info, &errors, &source, maxSide, out);
   } catch (const std::bad_alloc&) {
     std::snprintf(errors.message, sizeof(errors.message), "out of memory");
   }

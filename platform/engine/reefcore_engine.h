@@ -1,7 +1,7 @@
 #pragma once
 // The real engine behind hgeCreate: an SDL2 window with an OpenGL compatibility context, SDL_mixer sound,
-// textures read with libpng and libjpeg. The thread that calls System_Initiate owns the window, draws and runs the main loop;
-// textures, resources, sounds and the log may be used from any thread.
+// textures read with libpng and libjpeg. The thread that calls System_Initiate owns the window, draws and
+// runs the main loop; textures, resources, sounds and the log may be used from any thread.
 
 #include <SDL2/SDL.h>
 

@@ -149,8 +149,7 @@ bool ShowFailure(const ProgramRun& run, std::string* reason) {
 size_t AnswerOf(const ProgramRun& run, const DesktopDialog& dialog) {
   if (!WIFEXITED(run.status)) return kDialogClosed;
   if (WEXITSTATUS(run.status) == 0) return dialog.accepting;
-  std::string output = run.output;
-  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  const std::string output = OutputLine(run);
   for (size_t i = 0; i < dialog.buttons.size(); ++i) {
     if (i != dialog.accepting && i != dialog.dismissing && output == dialog.buttons[i]) return i;
   }
@@ -216,14 +215,14 @@ void ShownDialog::ShowWithoutZenity() {
 // A box program has ended: its answer, or the next way to show the dialog.
 void ShownDialog::TakeEnd(const ProgramRun& run) {
   std::string reason;
-  if (zenity_ && !ShowFailure(run, &reason)) {
-    chosen_ = AnswerOf(run, dialog_);
-    return;
-  }
-  if (!zenity_ && SdlBoxShown(run, dialog_, &chosen_, &reason)) return;
   if (zenity_) {
+    if (!ShowFailure(run, &reason)) {
+      chosen_ = AnswerOf(run, dialog_);
+      return;
+    }
     RefuseZenity(reason);
   } else {
+    if (SdlBoxShown(run, dialog_, &chosen_, &reason)) return;
     RefuseSdl(reason);
   }
   ShowWithoutZenity();

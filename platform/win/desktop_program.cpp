@@ -17,7 +17,6 @@ extern char** environ;
 namespace winport {
 namespace {
 
-constexpr int kExecFailed = 127;
 constexpr size_t kErrorsKept = 4096;  // enough for the lines that say why a program failed
 
 bool NamesUtf8(const char* locale) {
@@ -62,7 +61,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 // terminal's Ctrl-C and the session's SIGTERM, whatever its program does with them: a signal ignored or
 // blocked here would stay so across exec.
 [[noreturn]] void ExecProgram(pid_t parent, int output, int errors, char* const* argv, char* const* envp) {
-  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(kExecFailed);
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(kProgramNotRun);
   struct sigaction byDefault = {};
   byDefault.sa_handler = SIG_DFL;
   ::sigaction(SIGINT, &byDefault, nullptr);
@@ -74,7 +73,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   ::dup2(errors, STDERR_FILENO);
   ::close_range(3, ~0U, 0);
   ::execve(argv[0], argv, envp);
-  ::_exit(kExecFailed);
+  ::_exit(kProgramNotRun);
 }
 
 // Appends what can be read now (all of it, up to the end, on a blocking descriptor); true at the end.
@@ -170,6 +169,12 @@ std::string FirstErrorLine(const ProgramRun& run) {
   const size_t start = run.errors.find_first_not_of("\r\n");
   if (start == std::string::npos) return {};
   return run.errors.substr(start, run.errors.find_first_of("\r\n", start) - start);
+}
+
+std::string OutputLine(const ProgramRun& run) {
+  std::string line = run.output;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
 }
 
 bool RunDesktopProgram(const std::vector<std::string>& argv, size_t outputLimit, ProgramRun* run) {

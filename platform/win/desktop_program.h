@@ -15,10 +15,15 @@ struct ProgramRun {
   std::string errors;  // the beginning of what it wrote on standard error
 };
 
+// The status of a program that could not be run (no such file, not executable), as a shell gives it.
+constexpr int kProgramNotRun = 127;
+
 // Whether the program was ended by a signal of a fault (a crash), rather than one sent to end it.
 bool EndedByCrash(const ProgramRun& run);
 // The first line that the program wrote on standard error; empty when it wrote none.
 std::string FirstErrorLine(const ProgramRun& run);
+// The standard output without the line ends after it: an answer printed as one line.
+std::string OutputLine(const ProgramRun& run);
 
 // A program started and not yet waited for. Its standard output comes through OutputFd(), so that a
 // caller can wait for it beside other things; standard error is kept aside (a toolkit's warnings are no

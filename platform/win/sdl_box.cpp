@@ -13,12 +13,10 @@ namespace winport {
 namespace {
 
 const char kProgramName[] = "winport-sdl-box";
-constexpr int kExecFailed = 127;  // DesktopProgram's status when the program could not be run
 
 // The chosen button's index as the box program printed it; kDialogClosed for no index of this dialog.
-size_t ButtonOf(const std::string& output, const DesktopDialog& dialog) {
-  std::string digits = output;
-  while (!digits.empty() && (digits.back() == '\n' || digits.back() == '\r')) digits.pop_back();
+size_t ButtonOf(const ProgramRun& run, const DesktopDialog& dialog) {
+  const std::string digits = OutputLine(run);
   if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
     return kDialogClosed;
   }
@@ -57,10 +55,10 @@ bool SdlBoxShown(const ProgramRun& run, const DesktopDialog& dialog, size_t* cho
   if (WIFSIGNALED(run.status)) return true;
   const int code = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
   if (code == 0) {
-    *chosen = ButtonOf(run.output, dialog);
+    *chosen = ButtonOf(run, dialog);
     return true;
   }
-  if (code == kExecFailed) {
+  if (code == kProgramNotRun) {
     *reason = "its program " + std::string(kProgramName) + " could not be run" + Said(run);
   } else if (code == kSdlBoxNotShown && !FirstErrorLine(run).empty()) {
     *reason = FirstErrorLine(run);

@@ -121,7 +121,7 @@ TEST(ImageDecoder, DecodesASmallJpegThroughTheCountedAllocator) {
     ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), kMaxSide, &image, &error)) << error;
     count = allocations.Count();
   }
-  EXPECT_GT(count, 2) << "more than the pixels and a row: the decoder's own";
+  EXPECT_GT(count, 2) << "the decoder's own, besides the pixels";
   EXPECT_EQ(image.width, 2);
   EXPECT_EQ(image.height, 1);
   ASSERT_EQ(image.pixels.size(), 2u);

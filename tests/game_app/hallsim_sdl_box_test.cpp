@@ -11,7 +11,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -66,8 +65,6 @@ class HallsimSdlBoxTest : public ::testing::Test {
 
   WindowGeometry Box(const char* caption) { return client_->FindWindowNamed(caption); }
 
-  bool JobGone() const { return ::kill(-hall_.Pid(), 0) != 0 && errno == ESRCH; }
-
   // The run ended as a failed loading: the game took its boxes as closed and ended with 0.
   void ExpectTheFailedRun(int status) {
     const std::string log = ReadWholeFile(Log());
@@ -78,8 +75,8 @@ class HallsimSdlBoxTest : public ::testing::Test {
 
   // No process of the job, no box and no window of the game is left.
   void ExpectNothingLeft(pid_t game) {
-    EXPECT_TRUE(Within(3000, [&] { return JobGone(); })) << "a program of the job is left";
-    if (!JobGone()) ::kill(-hall_.Pid(), SIGKILL);
+    EXPECT_TRUE(Within(3000, [&] { return GroupGone(hall_.Pid()); })) << "a program of the job is left";
+    if (!GroupGone(hall_.Pid())) ::kill(-hall_.Pid(), SIGKILL);
     EXPECT_EQ(Box("Error").width, 0) << "the engine thread's box is left";
     EXPECT_EQ(Box(kTipCaption).width, 0);
     EXPECT_EQ(client_->FindWindowOf(game), 0u) << "the game's window is left";

@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -50,8 +49,6 @@ pid_t ProcessOf(const std::string& program) {
 }
 
 bool Alive(pid_t pid) { return kill(pid, 0) == 0; }
-
-bool GroupGone(pid_t group) { return kill(-group, 0) != 0 && errno == ESRCH; }
 
 std::string LastLine(std::string text) {
   while (!text.empty() && text.back() == '\n') text.pop_back();

@@ -19,6 +19,7 @@
 #include "hall/hall_channel.h"
 #include "hall/ipc_records.h"
 #include "platform/win/win_window.h"
+#include "tests/support/within.h"
 
 namespace {
 
@@ -89,17 +90,6 @@ LRESULT GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// False when the file has not appeared within the host's 30 s.
-bool AwaitFile(const char* path) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  struct stat info;
-  while (stat(path, &info) != 0) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +112,8 @@ int main(int argc, char** argv) {
   HallChannel hallChannel;
   channel = &hallChannel;
   const char* connectOn = std::getenv("HALL_HOST_CONNECT_ON");
-  if (connectOn && !AwaitFile(connectOn)) {
+  struct stat file;
+  if (connectOn && !Within(30000, [&] { return ::stat(connectOn, &file) == 0; }, 2)) {
     Log("timed out");
     return 3;
   }

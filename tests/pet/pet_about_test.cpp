@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cerrno>
-
 #include <string>
 
 #include "tests/pet/pet_desktop_fixture.h"
@@ -79,11 +77,11 @@ class PetAboutTest : public PetDesktopFixture<1024, 768> {
   // Nothing of the pet is left: no process of its group (a box program, a copy of the pet), no box and
   // no pet window on the screen.
   void ExpectNothingLeft(ChildProcess* pet) {
-    EXPECT_TRUE(WaitUntil([&] { return ::kill(-pet->Pid(), 0) != 0 && errno == ESRCH; }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return GroupGone(pet->Pid()); }, 3000))
         << "a process of the pet is left";
     EXPECT_TRUE(WaitUntil([&] { return AboutBoxGone(); }, 3000)) << "no box is left on the screen";
     EXPECT_EQ(client_->FindWindowOf(pet->Pid()), 0u) << "nor the pet";
-    if (::kill(-pet->Pid(), 0) == 0) ::kill(-pet->Pid(), SIGKILL);
+    if (!GroupGone(pet->Pid())) ::kill(-pet->Pid(), SIGKILL);
   }
 };
 

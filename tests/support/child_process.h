@@ -46,6 +46,9 @@ std::string ReadWholeFile(const std::string& path);
 // How often what stands in text (a log read back).
 size_t Count(const std::string& text, const std::string& what);
 
+// True once no process of the process group is left.
+bool GroupGone(pid_t group);
+
 // The child of parent whose program has this name (as ps shows it), 0 when there is none.
 pid_t ChildNamed(pid_t parent, const std::string& name);
 
