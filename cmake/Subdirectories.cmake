@@ -19,7 +19,8 @@ endfunction()
 # sanitized_tests builds them. THREADS: the program, or a program that it starts, runs threads of its own;
 # these run under ThreadSanitizer too: they carry the label "threads", the others the label "sanitized",
 # and the target thread_tests builds them. NOT_SANITIZED: GoogleTest names of tests that check only code the
-# sanitizer builds do not instrument; the sanitizer builds leave them out.
+# sanitizer builds do not instrument, or what the sanitizers change (resident memory, when a signal handler
+# runs); the sanitizer builds leave them out.
 function(add_project_test name)
   cmake_parse_arguments(T "THREADS" "" "SOURCES;LIBS;PROPERTIES;NOT_SANITIZED" ${ARGN})
   add_executable(${name} ${T_SOURCES})

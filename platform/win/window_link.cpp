@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -161,7 +162,22 @@ class LinkReceiver {
     event.events = EPOLLIN;
     event.data.ptr = nullptr;
     ::epoll_ctl(epoll_, EPOLL_CTL_ADD, commandFd_, &event);
-    std::thread([this] { Run(); }).detach();
+    StartWithoutStopSignals();
+  }
+
+  // The thread is the window layer's own: the program's stop signals (the terminal's Ctrl-C, SIGTERM) go
+  // to the program's threads, whose handlers then see a stop before what follows from it, such as a
+  // child's death by the same Ctrl-C. The thread starts with them blocked, as it inherits the mask.
+  void StartWithoutStopSignals() {
+    sigset_t stops, before;
+    ::sigemptyset(&stops);
+    ::sigaddset(&stops, SIGINT);
+    ::sigaddset(&stops, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &stops, &before);
+    std::thread receiver([this] { Run(); });
+    ::pthread_setname_np(receiver.native_handle(), kLinkReceiverThreadName);
+    receiver.detach();
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
 
   // Adds a listener (fd >= 0) or removes a window's endpoints (fd -1), in the order asked.

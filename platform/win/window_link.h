@@ -11,6 +11,9 @@
 
 namespace winport {
 
+// The name of the thread that receives every window's packets, as /proc shows it.
+constexpr char kLinkReceiverThreadName[] = "winport-link";
+
 // One accepted connection to a window of this process; sent messages are answered on it.
 class LinkConnection {
  public:

@@ -5,12 +5,17 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <dirent.h>
+#include <signal.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "platform/win/window_link.h"
 #include "platform/win/winapi.h"
 #include "tests/support/shared_block_name.h"
 #include "tests/win/win_link_messages.h"
@@ -96,6 +101,41 @@ bool PumpUntil(Done done, int timeoutMs) {
     }
   }
   return true;
+}
+
+// The signals a thread of this process blocks, by its name; empty when no thread has the name.
+std::string BlockedSignalsOfThread(const std::string& name) {
+  DIR* tasks = ::opendir("/proc/self/task");
+  std::string blocked;
+  while (dirent* task = tasks ? ::readdir(tasks) : nullptr) {
+    const std::string folder = std::string("/proc/self/task/") + task->d_name;
+    std::string comm;
+    std::getline(std::ifstream(folder + "/comm"), comm);
+    if (comm != name) continue;
+    std::ifstream status(folder + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("SigBlk:", 0) == 0) blocked = line.substr(line.find_first_not_of(" \t", 7));
+    }
+  }
+  if (tasks) ::closedir(tasks);
+  return blocked;
+}
+
+bool Blocks(const std::string& mask, int signal) {
+  return (std::stoull(mask, nullptr, 16) >> (signal - 1) & 1) != 0;
+}
+
+// The layer's receiving thread takes none of the program's stop signals: they reach the program's own
+// threads, whose handlers then see a Ctrl-C before what follows from it (a child's death by the same one).
+TEST(WindowLink, TheReceivingThreadTakesNoStopSignal) {
+  LinkWindow window;
+  const std::string mask = BlockedSignalsOfThread(winport::kLinkReceiverThreadName);
+  ASSERT_FALSE(mask.empty()) << "the receiving thread runs under its name";
+  EXPECT_TRUE(Blocks(mask, SIGINT));
+  EXPECT_TRUE(Blocks(mask, SIGTERM));
+  sigset_t mine;
+  ::pthread_sigmask(SIG_BLOCK, nullptr, &mine);
+  EXPECT_FALSE(::sigismember(&mine, SIGINT)) << "the thread that started it keeps its signals";
 }
 
 TEST(WindowLink, CopiesSentBothWaysAtOnceCompleteIntact) {
